@@ -1,0 +1,4 @@
+// moontrack: Moon position tables for Earth-Moon-Earth stations.
+#include "run/program.h"
+
+int main() { return moontrack::run_program(); }

@@ -1,0 +1,7 @@
+#include "run/program.h"
+
+namespace moontrack {
+
+int run_program() { return 0; }
+
+}  // namespace moontrack

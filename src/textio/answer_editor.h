@@ -1,0 +1,56 @@
+// The answer editor: a state machine fed one key at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace moontrack {
+
+inline constexpr std::size_t answer_limit = 255;
+
+// Keys after decoding. Values 0..255 are the byte keys themselves (ordinary
+// characters and control codes); the named keys lie above.
+enum class Key : std::uint16_t {
+  none = 0xFFFF,
+  ctrl_c = 3,
+  backspace = 8,
+  tab = 9,
+  enter = 13,
+  escape = 27,
+  del_char = 127,  // byte 127 from the keyboard is treated as Backspace
+  left = 256,
+  right,
+  home,
+  end,
+  word_left,
+  word_right,
+  del,
+  erase_to_end,    // Ctrl+End
+  insert,
+  up,
+  down,
+  page_up,
+  page_down,
+  function_key,    // F1..F12 and other decoded keys with no meaning here
+};
+
+// One answer being edited.
+struct AnswerLine {
+  std::string chars;        // the answer, 0 to 255 one-byte characters
+  std::size_t cursor = 0;   // editing position, 0 to chars.size()
+  bool insert_mode = false; // false: overwrite (the editor starts this way)
+};
+
+// What feeding a key did.
+enum class EditOutcome : std::uint8_t {
+  editing,    // key applied (or ignored silently), go on
+  bell,       // key refused or ignored with the bell
+  accepted,   // Enter: the answer is complete
+  broken,     // Ctrl+C: the answer is abandoned, the run breaks
+};
+
+void start_answer(AnswerLine& line);
+EditOutcome feed_key(AnswerLine& line, Key key);
+
+}  // namespace moontrack

@@ -1,0 +1,74 @@
+// The checked arithmetic every formula goes through.
+//
+// Formulas are evaluated in `ext` (x87 80-bit extended precision) and rounded
+// once to `float` when stored. The operations that can fault check their
+// arguments here, so every formula raises the same failures:
+//   store           beyond the float range after rounding  -> Overflow
+//   divide          non-zero / 0 -> Division by zero,  0 / 0 -> Overflow
+//   square_root     negative argument                       -> Illegal function call
+//   sine, cosine    |argument| above 2^31                   -> Illegal function call
+//   to_int16        outside -32768..32767 after rounding    -> Overflow
+// No infinity or NaN ever leaves this layer.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "textio/run_failure.h"
+
+namespace moontrack {
+
+using ext = long double;
+
+// Rounds an extended value to single precision (to nearest, ties to even).
+// Notes: a value whose rounding would exceed 3.4028235E+38 in magnitude, or a
+// NaN, raises Overflow; a value too small becomes subnormal or zero.
+inline float store(ext value) {
+  // 2^128 - 2^103 is the midpoint between FLT_MAX and 2^128: from there on the
+  // rounding goes to infinity.
+  constexpr ext overflow_threshold = 0x1.ffffffp127L;
+  if (!(std::fabs(value) < overflow_threshold)) raise_failure(FailureMessage::overflow);
+  return static_cast<float>(value);
+}
+
+// dividend / divisor in extended precision.
+inline ext divide(ext dividend, ext divisor) {
+  if (divisor == 0.0L) {
+    raise_failure(dividend == 0.0L ? FailureMessage::overflow : FailureMessage::division_by_zero);
+  }
+  ext q = dividend / divisor;
+  if (!std::isfinite(q)) raise_failure(FailureMessage::overflow);
+  return q;
+}
+
+inline ext square_root(ext x) {
+  if (x < 0.0L) raise_failure(FailureMessage::illegal_function_call);
+  return std::sqrt(x);
+}
+
+inline constexpr ext trig_argument_limit = 2147483648.0L;  // 2^31
+
+inline ext sine(ext x) {
+  if (!(std::fabs(x) <= trig_argument_limit)) raise_failure(FailureMessage::illegal_function_call);
+  return std::sin(x);
+}
+
+inline ext cosine(ext x) {
+  if (!(std::fabs(x) <= trig_argument_limit)) raise_failure(FailureMessage::illegal_function_call);
+  return std::cos(x);
+}
+
+// Arctangent in true radians, result in (-pi/2, pi/2).
+inline ext arctan(ext x) { return std::atan(x); }
+
+// Largest integer not greater than x.
+inline ext floor_of(ext x) { return std::floor(x); }
+
+// Rounds to the nearest whole number, halves to even, as a 16-bit integer.
+inline std::int16_t to_int16(ext x) {
+  ext r = std::nearbyint(x);  // default rounding mode: halves to even
+  if (!(r >= -32768.0L && r <= 32767.0L)) raise_failure(FailureMessage::overflow);
+  return static_cast<std::int16_t>(r);
+}
+
+}  // namespace moontrack
