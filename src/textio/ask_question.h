@@ -1,0 +1,24 @@
+// Putting a question to the operator and reading the answer.
+#pragma once
+
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+#include "textio/console.h"
+#include "textio/read_fields.h"
+
+namespace moontrack {
+
+// Writes the prompt and "? ", reads an answer line, and repeats the question
+// after "Redo from start" until the line splits into the asked fields.
+// Returns one value per field. At the end of input raises "Input past end of
+// file" with the current line; Ctrl+C raises RunBreak.
+std::vector<FieldValue> ask_question(Console& console, std::string_view prompt,
+                                     std::initializer_list<FieldKind> kinds);
+
+// Reads one answer line from redirected input, bytes acting as keys.
+// Exposed for tests.
+std::string read_answer_bytes(Console& console);
+
+}  // namespace moontrack

@@ -1,0 +1,143 @@
+#include "textio/console.h"
+
+#include <cerrno>
+#include <poll.h>
+#include <unistd.h>
+
+#include "textio/cp437.h"
+#include "textio/operator_keys.h"
+#include "textio/program_line.h"
+
+namespace moontrack {
+
+namespace {
+
+// Output is handed to the system in blocks of about this size, so that a long
+// run neither makes a system call per line nor keeps its tables in memory.
+constexpr std::size_t flush_threshold = 1 << 16;
+
+Console& console_of(TextStream& stream) { return *static_cast<Console*>(stream.device); }
+
+void append_code(Console& c, unsigned char code) {
+  if (c.stdout_is_console) {
+    append_cp437_glyph(c.out_buffer, code);
+  } else {
+    c.out_buffer.push_back(static_cast<char>(code));
+  }
+}
+
+void echo(Console& c, unsigned char code) {
+  if (c.echo_on != nullptr && *c.echo_on && c.echo_fn != nullptr) c.echo_fn(c.echo_target, code);
+}
+
+void console_put_line_end(TextStream& stream) {
+  Console& c = console_of(stream);
+  c.out_buffer.append("\r\n");
+  stream.column = 1;
+  echo(c, 13);
+  if (c.out_buffer.size() >= flush_threshold) flush_console(c);
+}
+
+void console_put_char(TextStream& stream, unsigned char code) {
+  // The console wraps lazily: the move to the next line is made only when a
+  // character comes after the last column was filled.
+  if (stream.column > stream.width) console_put_line_end(stream);
+  Console& c = console_of(stream);
+  append_code(c, code);
+  stream.column += 1;
+  echo(c, code);
+}
+
+void init_common(Console& c) {
+  c.stream = TextStream{};
+  c.stream.put_char_fn = console_put_char;
+  c.stream.put_line_end_fn = console_put_line_end;
+  c.stream.device = &c;
+}
+
+}  // namespace
+
+void init_console(Console& console, int in_fd, int out_fd) {
+  init_common(console);
+  console.in_fd = in_fd;
+  console.out_fd = out_fd;
+  console.stdin_is_console = isatty(in_fd) == 1;
+  console.stdout_is_console = isatty(out_fd) == 1;
+}
+
+void init_memory_console(Console& console, std::string_view input, std::string* captured) {
+  init_common(console);
+  console.in_fd = -1;
+  console.out_fd = -1;
+  console.memory_input = input;
+  console.memory_pos = 0;
+  console.captured = captured;
+}
+
+void flush_console(Console& c) {
+  if (c.captured != nullptr) c.captured->append(c.out_buffer);
+  if (c.out_fd >= 0) {
+    const char* p = c.out_buffer.data();
+    std::size_t left = c.out_buffer.size();
+    while (left > 0) {
+      ssize_t n = ::write(c.out_fd, p, left);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;  // standard output is gone: nothing sensible is left to do
+      p += n;
+      left -= static_cast<std::size_t>(n);
+    }
+  }
+  c.out_buffer.clear();
+}
+
+void write_console_raw(Console& c, std::string_view bytes) { c.out_buffer.append(bytes); }
+
+void console_bell(Console& c) {
+  if (c.stdout_is_console) c.out_buffer.push_back('\a');
+}
+
+int read_input_byte(Console& c) {
+  if (c.in_fd < 0) {
+    if (c.memory_pos >= c.memory_input.size()) return -1;
+    return static_cast<unsigned char>(c.memory_input[c.memory_pos++]);
+  }
+  if (c.in_pos >= c.in_buffer.size()) {
+    if (c.in_eof) return -1;
+    flush_console(c);
+    c.in_buffer.resize(4096);
+    c.in_pos = 0;
+    for (;;) {
+      ssize_t n = ::read(c.in_fd, c.in_buffer.data(), c.in_buffer.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        c.in_buffer.clear();
+        c.in_eof = true;
+        return -1;
+      }
+      c.in_buffer.resize(static_cast<std::size_t>(n));
+      break;
+    }
+  }
+  return static_cast<unsigned char>(c.in_buffer[c.in_pos++]);
+}
+
+int wait_key_byte(Console& c, int timeout_ms) {
+  flush_console(c);
+  for (;;) {
+    if (operator_keys_arrived != 0) act_on_operator_keys();
+    if (c.in_pos < c.in_buffer.size()) return static_cast<unsigned char>(c.in_buffer[c.in_pos++]);
+    if (c.in_eof) return -2;
+    pollfd p{c.in_fd, POLLIN, 0};
+    const int ready = poll(&p, 1, timeout_ms);
+    if (ready < 0 && errno == EINTR) continue;  // a signal: look at the flag again
+    if (ready == 0) return -1;
+    if (ready < 0) {
+      c.in_eof = true;
+      return -2;
+    }
+    // Everything read from the terminal passes the operator-key filter.
+    collect_terminal_input(c);
+  }
+}
+
+}  // namespace moontrack
