@@ -1,0 +1,15 @@
+#include "calendar/day_fraction_of.h"
+
+#include "textio/checked_arith.h"
+#include "textio/program_line.h"
+#include "textio/program_lines.h"
+
+namespace moontrack {
+
+float day_fraction_of(float hhmm) {
+  begin_line(line::day_fraction);
+  const ext hours = floor_of(divide(hhmm, 100));
+  return store(divide(ext{hhmm} - hours * 100, 1440) + divide(hours, 24));
+}
+
+}  // namespace moontrack

@@ -1,0 +1,12 @@
+#include "calendar/minutes_of.h"
+
+#include "textio/checked_arith.h"
+
+namespace moontrack {
+
+float minutes_of(float hhmm) {
+  const ext hours = floor_of(divide(hhmm, 100));
+  return store((ext{hhmm} - hours * 100) + hours * 60);
+}
+
+}  // namespace moontrack

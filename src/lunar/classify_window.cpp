@@ -1,0 +1,21 @@
+#include "lunar/classify_window.h"
+
+#include "lunar/round_tenth_deg.h"
+#include "textio/program_line.h"
+#include "textio/program_lines.h"
+
+namespace moontrack {
+
+char classify_window(float declination, float gha, const WindowBounds& bounds) {
+  begin_line(line::classify_window);
+  // The windows are offered only while the Moon is not south of the equator.
+  if (round_tenth_deg(declination) < 0.0F) return ' ';
+  const float g = round_tenth_deg(gha);
+  if (g < bounds.u_low) return ' ';
+  if (g <= bounds.u_high) return 'U';
+  if (g < bounds.w_high) return 'W';
+  if (g <= bounds.j_high) return 'J';
+  return ' ';
+}
+
+}  // namespace moontrack

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "lunar/moon_position.h"
+
+namespace moontrack {
+
+// The station's local hour angle with its sign reversed.
+//
+// Given:   longitude_rad  float   station longitude, radians, positive west
+//          gha            float   Greenwich hour angle, radians
+// Returns:  float  longitude_rad - gha, not reduced (positive while the Moon
+//                  is east of the meridian)
+// Notes:   stored once (line hour_term). Cannot fail.
+float hour_term_of(float longitude_rad, float gha);
+
+// Sine of the elevation.
+//
+// Given:   declination, hour_term, latitude_rad   float   radians
+// Returns:  float  ((cos lat * cos h) * cos dec) + (sin dec * sin lat)
+// Notes:
+//  1. Stored once (line elevation_sine).
+//  2. A latitude or hour term above 2^31 in magnitude raises Illegal function call.
+float elevation_sine(float declination, float hour_term, float latitude_rad);
+
+// Cosine of the elevation from its sine.
+//
+// Given:   se   float   elevation_sine(...)
+// Returns:  float  sqrt(1 - se * se)
+// Notes:   stored once (line elevation_cosine); |se| > 1 raises Illegal function call.
+float elevation_cosine(float se);
+
+// The elevation, the arcsine of se taken through the arctangent.
+//
+// Given:   se, ce   float   stored sine and cosine of the elevation
+// Returns:  float  arctan(se / ce), true radians in (-pi/2, pi/2)
+// Notes:   stored once (line elevation). ce = 0 (the Moon exactly at the zenith
+//          or the nadir) raises Division by zero.
+float elevation_of(float se, float ce);
+
+// Elevation of the Moon at the station.
+//
+// Given:   moon.declination, moon.gha   radians
+//          latitude_rad    float   station latitude, radians, positive north
+//          longitude_rad   float   station longitude, radians, positive west
+// Writes:  moon.hour_term, moon.elevation (radians, positive above the horizon)
+// Notes:   computed for every instant: the caller selects rows from it.
+void horizon_elevation(MoonPosition& moon, float latitude_rad, float longitude_rad);
+
+}  // namespace moontrack

@@ -1,0 +1,11 @@
+#include "lunar/quotient_arctan.h"
+
+#include "textio/checked_arith.h"
+
+namespace moontrack {
+
+float quotient_arctan(float sin_part, float cos_part) {
+  return store(arctan(divide(sin_part, cos_part)));
+}
+
+}  // namespace moontrack

@@ -1,0 +1,10 @@
+#include "lunar/turns_to_rad.h"
+
+#include "lunar/angle_constants.h"
+#include "textio/checked_arith.h"
+
+namespace moontrack {
+
+float turns_to_rad(float t) { return store((ext{t} - floor_of(ext{t})) * ext{full_turn}); }
+
+}  // namespace moontrack

@@ -1,0 +1,133 @@
+#include "report/printer_copy.h"
+
+#include <string_view>
+
+#include "report/report_texts.h"
+#include "report/row_values.h"
+#include "textio/checked_arith.h"
+#include "textio/print_line.h"
+#include "textio/program_line.h"
+#include "textio/program_lines.h"
+
+namespace moontrack {
+
+namespace {
+
+constexpr std::string_view banner_title = "MOON TRACKING PROGRAM";
+constexpr std::string_view banner_station = "DATA COMPUTED FOR ";
+constexpr std::string_view banner_windows =
+    "U = EUROPEAN WINDOW. W = W-VE WINDOW. J = JA-VK-ZL WINDOW";
+
+// Page geometry, in lines, for 66-line paper. A day header low on the page
+// feeds to line 70 counted from the top of the current page: the rest of the
+// page and the 4-line top margin of the next one.
+constexpr ext feed_target = 70;
+constexpr ext usual_feed_lines = 10;    // from a full page of 60 lines
+constexpr ext day_header_limit = 56;    // a header after this many lines feeds first
+constexpr ext row_limit = 60;           // a row that fills this many lines feeds after it
+constexpr float top_margin = 4;         // empty lines at the top of a page
+constexpr float margin_and_heading = 6; // the margin, the column heading, an empty line
+constexpr float banner_lines = 13;
+constexpr ext day_header_lines = 4;
+
+void empty_line(TextStream& printer) { print_line(printer, {}); }
+
+void count_lines(PageCounters& pages, ext lines) {
+  pages.lines_on_page = store(static_cast<ext>(pages.lines_on_page) + lines);
+}
+
+// Runs the paper on with feed_lines empty lines. A feed longer than usual
+// was set by a day header, which brings its own column heading, and puts the
+// usual length back; otherwise the heading is repeated below the margin. A
+// shorter feed (a day header asked for one from line 61) stays in force
+// until a day header sets another.
+void page_feed(TextStream& printer, PageCounters& pages) {
+  begin_line(line::page_feed_lines);
+  for (ext n = 1; n <= static_cast<ext>(pages.feed_lines); n += 1) empty_line(printer);
+  if (static_cast<ext>(pages.feed_lines) > usual_feed_lines) {
+    pages.lines_on_page = top_margin;
+    pages.feed_lines = store(usual_feed_lines);
+    return;
+  }
+  begin_line(line::page_feed_header);
+  print_line(printer, {txt(column_header)});
+  empty_line(printer);
+  pages.lines_on_page = margin_and_heading;
+}
+
+}  // namespace
+
+void write_printer_banner(TextStream& printer, PageCounters& pages, const RunSettings& settings) {
+  begin_line(line::banner_top);
+  empty_line(printer);
+  empty_line(printer);
+  empty_line(printer);
+  begin_line(line::banner_title);
+  empty_line(printer);
+  print_line(printer, {col(27), txt(banner_title)});
+  begin_line(line::banner_station);
+  empty_line(printer);
+  print_line(printer, {col(26), txt(banner_station), txt(settings.station_name)});
+  begin_line(line::banner_position);
+  empty_line(printer);
+  print_line(printer, {col(15), txt("LATITUDE: "), num(settings.lat_deg_entered), txt("-"),
+                       num(settings.lat_min), txt(" LONGITUDE: "), num(settings.lon_deg_entered),
+                       txt("-"), num(settings.lon_min)});
+  begin_line(line::banner_windows);
+  empty_line(printer);
+  print_line(printer, {col(9), txt(banner_windows)});
+  begin_line(line::banner_bottom);
+  empty_line(printer);
+  empty_line(printer);
+  pages.lines_on_page = banner_lines;
+}
+
+void write_printer_day_header(TextStream& printer, PageCounters& pages, const RequestRange& range,
+                              float hhmm, float end_hhmm) {
+  begin_line(line::printer_page_check);
+  if (static_cast<ext>(pages.lines_on_page) >= day_header_limit) {
+    pages.feed_lines = store(feed_target - static_cast<ext>(pages.lines_on_page));
+    page_feed(printer, pages);
+  }
+  begin_line(line::printer_day_line);
+  empty_line(printer);
+  print_line(printer, {col(7), txt("POSITION OF MOON ON "), num(range.month), txt("/"),
+                       num(range.day), txt("/"), num(range.year), txt(" "), num(hhmm), txt("-"),
+                       num(end_hhmm), txt(" UTC FOLLOWS:")});
+  begin_line(line::printer_column_header);
+  empty_line(printer);
+  print_line(printer, {txt(column_header)});
+  begin_line(line::printer_header_count);
+  count_lines(pages, day_header_lines);
+}
+
+void printer_separator(TextStream& printer, PageCounters& pages) {
+  begin_line(line::printer_separator);
+  empty_line(printer);
+  count_lines(pages, 1);
+}
+
+void write_printer_row(TextStream& printer, PageCounters& pages, float hhmm,
+                       const MoonPosition& position, char window_mark) {
+  begin_line(line::printer_row);
+  print_row(printer, row_values(hhmm, position, window_mark));
+  begin_line(line::printer_row_count);
+  count_lines(pages, 1);
+  if (static_cast<ext>(pages.lines_on_page) >= row_limit) page_feed(printer, pages);
+}
+
+void printer_day_gap(TextStream& printer, PageCounters& pages) {
+  begin_line(line::printer_day_gap);
+  empty_line(printer);
+  empty_line(printer);
+  count_lines(pages, 2);
+}
+
+void printer_request_gap(TextStream& printer, PageCounters& pages) {
+  begin_line(line::printer_request_gap);
+  empty_line(printer);
+  empty_line(printer);
+  count_lines(pages, 2);
+}
+
+}  // namespace moontrack

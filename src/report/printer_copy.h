@@ -1,0 +1,45 @@
+// The hard copy: banner, day headers, rows and the empty lines between them,
+// laid out for 66-line paper by counting lines and feeding with empty lines.
+//
+// A page feed runs the paper to line 5 of the next page: it leaves a top
+// margin of four empty lines and repeats the column heading there, unless a
+// day header follows, which brings its own. Each writing statement starts
+// its own program line, so a printer failure names that line; a page feed
+// names its own lines, not the line that asked for it.
+#pragma once
+
+#include "lunar/moon_position.h"
+#include "run/run_settings.h"
+#include "textio/text_stream.h"
+
+namespace moontrack {
+
+// Carried across days and requests.
+struct PageCounters {
+  float lines_on_page = 0;  // lines written on the current page
+  float feed_lines = 10;    // empty lines the next page feed emits
+};
+
+// Thirteen lines: the title, the station, its position and the window codes.
+// The count restarts at 13, whatever was printed before.
+void write_printer_banner(TextStream& printer, PageCounters& pages, const RunSettings& settings);
+
+// Feeds to a new page first when the header would start at line 57 or later;
+// then an empty line, the day line, an empty line and the column heading.
+void write_printer_day_header(TextStream& printer, PageCounters& pages, const RequestRange& range,
+                              float hhmm, float end_hhmm);
+
+// One empty line between runs of rows.
+void printer_separator(TextStream& printer, PageCounters& pages);
+
+// One row, then a page feed once the page holds 60 lines.
+void write_printer_row(TextStream& printer, PageCounters& pages, float hhmm,
+                       const MoonPosition& position, char window_mark);
+
+// Two empty lines between days.
+void printer_day_gap(TextStream& printer, PageCounters& pages);
+
+// Two empty lines between requests.
+void printer_request_gap(TextStream& printer, PageCounters& pages);
+
+}  // namespace moontrack

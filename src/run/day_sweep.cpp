@@ -1,0 +1,112 @@
+#include "run/day_sweep.h"
+
+#include "calendar/advance_date.h"
+#include "calendar/clock_check.h"
+#include "calendar/day_fraction_of.h"
+#include "calendar/day_number.h"
+#include "calendar/step_clock.h"
+#include "lunar/angle_constants.h"
+#include "lunar/classify_window.h"
+#include "lunar/ecliptic_position.h"
+#include "lunar/equatorial_position.h"
+#include "lunar/greenwich_hour_angle.h"
+#include "lunar/horizon_azimuth.h"
+#include "lunar/horizon_elevation.h"
+#include "lunar/window_bounds.h"
+#include "report/console_report.h"
+#include "report/printer_copy.h"
+#include "textio/checked_arith.h"
+#include "textio/print_line.h"
+#include "textio/program_line.h"
+#include "textio/program_lines.h"
+
+namespace moontrack {
+
+namespace {
+
+void empty_line(Console& console) { print_line(console.stream, {txt("")}); }
+
+// The rows of one day, 0000 to 2400.
+void sweep_day(RunContext& run, const RequestRange& range) {
+  const RunSettings& s = run.settings;
+  Console& con = run.console;
+
+  begin_line(line::day_start);
+  float hhmm = 0.0F;
+  write_day_header(con.stream, range, hhmm, end_hhmm);
+  if (s.hard_copy) write_printer_day_header(run.printer.stream, run.pages, range, hhmm, end_hhmm);
+  begin_line(line::last_row_reset);
+  float last_row_fraction = 2.0F;
+  const float days_at_0h = day_number(range.month, range.day, range.year);
+
+  // The visibility limit and the separator threshold are formulas compared in
+  // extended precision; they do not change during the day.
+  const ext elevation_limit = ext{s.elevation_limit_deg} * ext{rad_per_deg};
+  const ext separator_gap = divide(2.0L * ext{s.step_minutes}, 1440.0L);
+
+  for (;;) {
+    begin_line(line::clock_check);
+    const ClockCheck check = clock_check(hhmm, s.step_minutes);
+    if (check == ClockCheck::day_over) break;
+    if (check == ClockCheck::clamp_to_end) {
+      begin_line(line::clock_clamp);
+      hhmm = end_hhmm;
+    }
+    begin_line(line::day_fraction);
+    const float day_fraction = day_fraction_of(hhmm);
+    begin_line(line::days_since_epoch);
+    const float days_since_epoch = store(ext{days_at_0h} + ext{day_fraction});
+
+    MoonPosition moon{};
+    ecliptic_position(days_since_epoch, moon);
+    equatorial_position(moon);
+    const WindowBounds bounds = window_bounds(moon.declination);
+    moon.gha = greenwich_hour_angle(days_at_0h, day_fraction, moon.right_ascension);
+    horizon_elevation(moon, s.latitude_rad, s.longitude_rad);
+
+    begin_line(line::below_horizon_test);
+    const bool selected = moon.elevation >= 0.0F;
+    begin_line(line::above_limit_test);
+    if (selected && !(elevation_limit < ext{moon.elevation})) {
+      moon.azimuth = horizon_azimuth(moon.declination, moon.hour_term, moon.elevation, s.latitude_rad);
+      begin_line(line::separator_test);
+      if (ext{day_fraction} - ext{last_row_fraction} > separator_gap) {
+        empty_line(con);
+        if (s.hard_copy) {
+          begin_line(line::printer_separator);
+          printer_separator(run.printer.stream, run.pages);
+        }
+      }
+      begin_line(line::classify_window);
+      const char mark = classify_window(moon.declination, moon.gha, bounds);
+      begin_line(line::console_row);
+      write_row(con.stream, hhmm, moon, mark);
+      if (s.hard_copy) write_printer_row(run.printer.stream, run.pages, hhmm, moon, mark);
+      begin_line(line::last_row_fraction);
+      last_row_fraction = day_fraction;
+    }
+    begin_line(line::clock_step);
+    hhmm = step_clock(hhmm, s.step_minutes);
+  }
+}
+
+}  // namespace
+
+void run_request(RunContext& run, RequestRange& range) {
+  for (;;) {
+    sweep_day(run, range);
+    begin_line(line::end_of_day_line);
+    empty_line(run.console);
+    begin_line(line::days_left_count);
+    range.days_left = store(ext{range.days_left} - 1.0L);
+    begin_line(line::request_done_test);
+    if (range.days_left == 0.0F) return;
+    advance_date(range.month, range.day, range.year);
+    begin_line(line::next_day_line);
+    empty_line(run.console);
+    if (run.settings.hard_copy) printer_day_gap(run.printer.stream, run.pages);
+    begin_line(line::next_day);
+  }
+}
+
+}  // namespace moontrack

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "lunar/angle_constants.h"
+#include "lunar/horizon_azimuth.h"
+#include "lunar/horizon_elevation.h"
+#include "lunar/round_tenth_deg.h"
+#include "lunar/worked_value_checks.h"
+#include "textio/program_lines.h"
+
+namespace moontrack {
+namespace {
+
+using checks::degrees;
+using checks::expect_decimals;
+using checks::expect_exact;
+using checks::expect_failure;
+
+// Degrees to the system's radians, as the position answers are converted.
+float rad(float deg) { return store(ext{deg} * ext{rad_per_deg}); }
+
+struct Station {
+  float latitude_rad;
+  float longitude_rad;
+};
+
+const Station station_45n_90w{rad(45), rad(90)};
+const Station station_0_0{0.0F, 0.0F};
+
+MoonPosition at_station(const Station& s, float declination, float gha) {
+  MoonPosition moon;
+  moon.declination = declination;
+  moon.gha = gha;
+  horizon_elevation(moon, s.latitude_rad, s.longitude_rad);
+  moon.azimuth = horizon_azimuth(moon.declination, moon.hour_term, moon.elevation, s.latitude_rad);
+  return moon;
+}
+
+TEST(HorizonPosition, station_45n_90w_holds_the_converted_position) {
+  expect_exact("latitude_rad", station_45n_90w.latitude_rad, 0.78539759F);
+  expect_exact("longitude_rad", station_45n_90w.longitude_rad, 1.5707952F);
+}
+
+TEST(HorizonPosition, worked_instant_1982_july_17_1500_ut_step_by_step) {
+  const Station& s = station_45n_90w;
+  const float dec = 0.33416688F;
+  const float h = hour_term_of(s.longitude_rad, 1.5882231F);
+  expect_exact("hour_term", h, -0.017427921F);
+  const float se = elevation_sine(dec, h, s.latitude_rad);
+  expect_exact("se", se, 0.89980966F);
+  const float ce = elevation_cosine(se);
+  expect_exact("ce", ce, 0.43628269F);
+  const float e = elevation_of(se, ce);
+  expect_decimals("elevation", e, 1.119333L, 6);
+  expect_decimals("elevation deg", degrees(e), 64.133L, 3);
+  expect_exact("cosine part", azimuth_cos_part(dec, e, s.latitude_rad), -0.99928778F);
+  expect_exact("sine part", azimuth_sin_part(dec, h, s.latitude_rad), -0.037734807F);
+
+  const MoonPosition moon = at_station(s, dec, 1.5882231F);
+  expect_exact("moon.hour_term", moon.hour_term, h);
+  expect_exact("moon.elevation", moon.elevation, e);
+  expect_exact("azimuth", moon.azimuth, 3.1793339F);
+  expect_decimals("azimuth deg", degrees(moon.azimuth), 182.163L, 3);
+  expect_exact("elevation reported", round_tenth_deg(moon.elevation), 64.1F);
+  expect_exact("azimuth reported", round_tenth_deg(moon.azimuth), 182.2F);
+}
+
+TEST(HorizonPosition, reported_angles_of_the_worked_instants_and_special_geometries) {
+  struct Case {
+    const char* name;
+    Station station;
+    float declination;
+    float gha;
+    float want_elevation;  // reported, degrees
+    float want_azimuth;    // reported, degrees
+  };
+  const Case cases[] = {
+      {"1982-07-17 1700", station_45n_90w, 0.33882007F, 2.09101F, 54.5F, 233.8F},
+      {"1982-07-17 1900", station_45n_90w, 0.34319478F, 2.59374F, 35.8F, 262.3F},
+      {"meridian south of the zenith", station_45n_90w, rad(19), station_45n_90w.longitude_rad,
+       64.0F, 180.0F},
+      {"meridian north of the zenith", station_45n_90w, rad(60), station_45n_90w.longitude_rad,
+       75.0F, 0.0F},
+      {"0/0 station, Moon north-west", station_0_0, rad(10), rad(10), 75.9F, 315.4F},
+      // An hour term beyond half a turn needs no reduction.
+      {"0/0 station, Moon north-east", station_0_0, rad(10), rad(350), 75.9F, 44.6F},
+  };
+  for (const auto& c : cases) {
+    const MoonPosition moon = at_station(c.station, c.declination, c.gha);
+    expect_exact(std::string(c.name) + " elevation", round_tenth_deg(moon.elevation),
+                 c.want_elevation);
+    expect_exact(std::string(c.name) + " azimuth", round_tenth_deg(moon.azimuth),
+                 c.want_azimuth);
+  }
+}
+
+TEST(HorizonPosition, on_the_meridian_the_azimuth_is_exactly_north_or_south) {
+  const Station& s = station_45n_90w;
+  const float south_dec = rad(19);
+  const MoonPosition south = at_station(s, south_dec, s.longitude_rad);
+  EXPECT_EQ(south.hour_term, 0.0F);
+  expect_exact("south cosine part", azimuth_cos_part(south_dec, south.elevation, s.latitude_rad),
+               -1.0000001F);
+  expect_exact("south sine part", azimuth_sin_part(south_dec, 0.0F, s.latitude_rad), 0.0F);
+  expect_exact("south azimuth", south.azimuth, full_turn / 2);
+  expect_exact("north azimuth", at_station(s, rad(60), s.longitude_rad).azimuth, 0.0F);
+}
+
+TEST(HorizonPosition, hour_terms_of_the_0_0_station) {
+  expect_decimals("gha 10 deg", hour_term_of(0.0F, rad(10)), -0.1745328L, 7);
+  expect_exact("gha 350 deg", hour_term_of(0.0F, rad(350)), -6.1086478F);
+}
+
+TEST(HorizonPosition, exact_coincidences_fault_on_the_line_of_their_step) {
+  expect_failure(
+      "Moon exactly at the zenith",
+      [] {
+        MoonPosition moon;  // declination 0 and gha 0 over the 0/0 station
+        horizon_elevation(moon, 0.0F, 0.0F);
+      },
+      FailureMessage::division_by_zero, line::elevation);
+  expect_failure(
+      "latitude beyond 2^31 radians",
+      [] {
+        MoonPosition moon;
+        horizon_elevation(moon, 3.0e9F, 0.0F);
+      },
+      FailureMessage::illegal_function_call, line::elevation_sine);
+  expect_failure(
+      "hour term beyond 2^31 radians",
+      [] {
+        MoonPosition moon;
+        horizon_elevation(moon, 0.5F, -3.0e9F);
+      },
+      FailureMessage::illegal_function_call, line::elevation_sine);
+  expect_failure("sine of the elevation beyond 1", [] { (void)elevation_cosine(1.0000001F); },
+                 FailureMessage::illegal_function_call, line::elevation_cosine);
+  expect_failure("declination beyond 2^31 in the cosine part",
+                 [] { (void)azimuth_cos_part(3.0e9F, 0.5F, 0.5F); },
+                 FailureMessage::illegal_function_call, line::azimuth_cos_part);
+  // The fresh sine of the elevation rounds to 1 a little off the meridian.
+  expect_failure("sine part at the zenith", [] { (void)azimuth_sin_part(0.0F, 1.0e-4F, 0.0F); },
+                 FailureMessage::division_by_zero, line::azimuth_sin_part);
+  expect_failure("sine part at the zenith on the meridian",
+                 [] { (void)azimuth_sin_part(0.0F, 0.0F, 0.0F); }, FailureMessage::overflow,
+                 line::azimuth_sin_part);
+  // Declination 0 seen from latitude 0: the cosine part is exactly 0.
+  expect_failure("zero cosine part",
+                 [] { (void)at_station(station_0_0, 0.0F, rad(10)); },
+                 FailureMessage::division_by_zero, line::azimuth);
+}
+
+TEST(HorizonPosition, a_latitude_of_90_degrees_does_not_fault) {
+  const MoonPosition moon = at_station(Station{rad(90), 0.0F}, rad(20), rad(30));
+  expect_exact("elevation reported", round_tenth_deg(moon.elevation), 20.0F);
+}
+
+}  // namespace
+}  // namespace moontrack
