@@ -1,6 +1,8 @@
 #include "textio/ask_question.h"
 
 #include "textio/answer_editor.h"
+#include "textio/answer_view.h"
+#include "textio/key_decoder.h"
 #include "textio/print_line.h"
 #include "textio/run_failure.h"
 
@@ -18,7 +20,61 @@ std::string_view refusal_text(RefusalMessage refusal) {
   return {};
 }
 
+void echo_text(Console& console, std::string_view text) {
+  if (console.echo_on == nullptr || !*console.echo_on || console.echo_fn == nullptr) return;
+  for (char ch : text) console.echo_fn(console.echo_target, static_cast<unsigned char>(ch));
+}
+
+// Ends the view with the cursor after the answer's last character and takes
+// over its column.
+void finish_on_terminal(Console& console, AnswerView& view, const AnswerLine& line) {
+  std::string out;
+  console.stream.column = finish_view(view, line, out);
+  write_console_raw(console, out);
+}
+
 }  // namespace
+
+std::string edit_answer_line(Console& console) {
+  AnswerLine line;
+  start_answer(line);
+  AnswerView view;
+  begin_view(view, console.stream.column);
+  KeyDecoder decoder;
+  std::vector<Key> keys;
+  std::string out;
+  for (;;) {
+    const int b = wait_key_byte(console, decoder_waiting(decoder) ? decoder_timeout_ms : -1);
+    if (b == -2) raise_failure(FailureMessage::input_past_end_of_file);  // the terminal hung up
+    keys.clear();
+    if (b == -1) {
+      decode_timeout(decoder, keys);
+    } else {
+      decode_byte(decoder, static_cast<unsigned char>(b), keys);
+    }
+    for (const Key key : keys) {
+      switch (feed_key(line, key)) {
+        case EditOutcome::editing: break;
+        case EditOutcome::bell: console_bell(console); break;
+        case EditOutcome::accepted: {
+          // The printer echo sees the answer as the console writes it again:
+          // from the editing cursor to the end, then the whole answer.
+          const std::size_t cursor = line.cursor;
+          finish_on_terminal(console, view, line);
+          echo_text(console, std::string_view(line.chars).substr(cursor));
+          echo_text(console, line.chars);
+          return line.chars;
+        }
+        case EditOutcome::broken:
+          finish_on_terminal(console, view, line);
+          throw RunBreak{};
+      }
+    }
+    out.clear();
+    render_answer(view, line, out);
+    write_console_raw(console, out);
+  }
+}
 
 std::string read_answer_bytes(Console& console) {
   std::string answer;
@@ -62,9 +118,14 @@ std::vector<FieldValue> ask_question(Console& console, std::string_view prompt,
     put_text(console.stream, prompt);
     put_text(console.stream, "? ");
     flush_console(console);
-    const std::string answer = read_answer_bytes(console);
-    // Redirected: the answer as finally edited is shown once, when accepted.
-    put_text(console.stream, answer);
+    std::string answer;
+    if (console_is_interactive(console)) {
+      answer = edit_answer_line(console);
+    } else {
+      // Redirected: the answer as finally edited is shown once, when accepted.
+      answer = read_answer_bytes(console);
+      put_text(console.stream, answer);
+    }
     put_line_end(console.stream);
     FieldReading reading =
         read_fields(answer, std::span<const FieldKind>(kinds.begin(), kinds.size()));

@@ -17,6 +17,10 @@ namespace moontrack {
 std::vector<FieldValue> ask_question(Console& console, std::string_view prompt,
                                      std::initializer_list<FieldKind> kinds);
 
+// Reads one answer line on a terminal with the answer editor, shown from
+// the console's column on. Exposed for tests.
+std::string edit_answer_line(Console& console);
+
 // Reads one answer line from redirected input, bytes acting as keys.
 // Exposed for tests.
 std::string read_answer_bytes(Console& console);

@@ -1,7 +1,5 @@
 #include "textio/key_decoder.h"
 
-#include <span>
-
 namespace moontrack {
 
 namespace {

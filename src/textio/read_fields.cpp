@@ -1,6 +1,5 @@
 #include "textio/read_fields.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -64,8 +63,14 @@ struct NumberReading {
 
 NumberReading refused(RefusalMessage why) { return {why, 0.0F}; }
 
-// Narrows a double to float, refusing with Overflow beyond the float range.
-// A zero, also one that a tiny negative value rounds to, is +0.
+// The float of an answer's number.
+//
+// Given:  value   double, the number's nearest double (may be HUGE_VAL)
+// Returns: the nearest float (ties to even), or the refusal Overflow.
+// Notes:
+//  1. Overflow when the rounding would pass 3.4028235E+38, that is from the
+//     midpoint between the largest float and 2^128 on.
+//  2. A value too small gives a subnormal or zero; a zero is always +0.
 NumberReading narrowed(double value) {
   if (!(std::fabs(value) < float_rounding_limit)) return refused(RefusalMessage::overflow);
   const float f = store(static_cast<ext>(value));
@@ -83,14 +88,18 @@ struct DecimalText {
   bool has_exponent = false;
 };
 
-// Nearest double of digits x 10^power: the decimal text "digits e power" is
-// converted with strtod, which rounds correctly; the text has no decimal
-// point, so the locale plays no part.
+// The nearest double of a decimal number.
+//
+// Given:  d   DecimalText, at most 18 significant digits and their power of ten
+// Returns: the signed nearest double; HUGE_VAL beyond the double range.
+// Notes:
+//  1. The text "digits e power" is converted with strtod, which rounds
+//     correctly; it has no decimal point, so the locale plays no part.
+//  2. No digits: zero.
 double decimal_value(const DecimalText& d) {
   if (d.digits.empty()) return 0.0;
   const std::string text = d.digits + "e" + std::to_string(d.power);
-  errno = 0;
-  const double magnitude = std::strtod(text.c_str(), nullptr);  // HUGE_VAL or a tiny value on ERANGE
+  const double magnitude = std::strtod(text.c_str(), nullptr);
   return d.negative ? -magnitude : magnitude;
 }
 
