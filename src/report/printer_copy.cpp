@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "report/console_report.h"
 #include "report/report_texts.h"
 #include "report/row_values.h"
 #include "textio/checked_arith.h"
@@ -91,9 +92,7 @@ void write_printer_day_header(TextStream& printer, PageCounters& pages, const Re
   }
   begin_line(line::printer_day_line);
   empty_line(printer);
-  print_line(printer, {col(7), txt("POSITION OF MOON ON "), num(range.month), txt("/"),
-                       num(range.day), txt("/"), num(range.year), txt(" "), num(hhmm), txt("-"),
-                       num(end_hhmm), txt(" UTC FOLLOWS:")});
+  print_day_line(printer, 7, range, hhmm, end_hhmm);
   begin_line(line::printer_column_header);
   empty_line(printer);
   print_line(printer, {txt(column_header)});
