@@ -32,5 +32,15 @@ test-long: build
 bench: build
 	./$(BUILD)/bench/moontrack_bench
 
+# cmake --install into the configured prefix (/usr/local unless the build was
+# configured otherwise), or into PREFIX=...; DESTDIR=... stages the files
+# under a scratch root, as a packager does.
+install: build
+	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
+
+# Debian package, written to $(BUILD)/moontrack_<version>_<arch>.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
+
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)
