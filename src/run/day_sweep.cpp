@@ -44,10 +44,17 @@ void sweep_day(RunContext& run, const RequestRange& range) {
   const ext elevation_limit = ext{s.elevation_limit_deg} * ext{rad_per_deg};
   const ext separator_gap = divide(2.0L * ext{s.step_minutes}, 1440.0L);
 
+  // The row at 2400 is the day's last. The day-end test alone would not
+  // always end the day after it: the clock past 2400 and its overshoot are
+  // rounded to floats, so for increments such as 2.7 or 13.7 the overshoot
+  // comes out a little short of one step and the test would clamp to 2400
+  // again, for ever; an increment too small to move a float clock near 2400
+  // would stay there.
+  bool end_row_done = false;
   for (;;) {
     begin_line(line::clock_check);
     const ClockCheck check = clock_check(hhmm, s.step_minutes);
-    if (check == ClockCheck::day_over) break;
+    if (check == ClockCheck::day_over || end_row_done) break;
     if (check == ClockCheck::clamp_to_end) {
       begin_line(line::clock_clamp);
       hhmm = end_hhmm;
@@ -85,6 +92,7 @@ void sweep_day(RunContext& run, const RequestRange& range) {
       begin_line(line::last_row_fraction);
       last_row_fraction = day_fraction;
     }
+    end_row_done = hhmm == end_hhmm;
     begin_line(line::clock_step);
     hhmm = step_clock(hhmm, s.step_minutes);
   }
