@@ -1,5 +1,7 @@
 #include "run/dialogue.h"
 
+#include <limits>
+
 #include "lunar/angle_constants.h"
 #include "run/day_sweep.h"
 #include "textio/ask_question.h"
@@ -27,11 +29,19 @@ float ask_number(Console& console, std::string_view prompt) {
 
 // A printing increment of zero or less would never end a day, and a day
 // count that is not a positive whole number would never count down to zero:
-// both are refused like a malformed answer.
-float ask_positive(Console& console, std::string_view prompt, bool whole) {
+// both are refused like a malformed answer. So are an increment below a
+// thousandth of a minute, too small to move a float clock near 2400 at all,
+// and a day count above 2^24, from where a float count minus one can round
+// back to the count itself.
+constexpr float smallest_step_minutes = 0.001F;
+constexpr float largest_day_count = 16777216.0F;  // 2^24
+constexpr float no_limit = std::numeric_limits<float>::max();
+
+float ask_positive(Console& console, std::string_view prompt, float smallest, float largest, bool whole) {
   for (;;) {
     const float value = ask_number(console, prompt);
-    const bool good = value > 0.0F && (!whole || value == static_cast<float>(floor_of(value)));
+    const bool good = value >= smallest && value <= largest &&
+                      (!whole || value == static_cast<float>(floor_of(value)));
     if (good) return value;
     empty_line(console);
     print_line(console.stream, {txt("Redo from start")});
@@ -89,7 +99,8 @@ void ask_configuration(RunContext& run) {
 
   begin_line(line::ask_increment);
   empty_line(con);
-  s.step_minutes = ask_positive(con, "WHAT IS THE DESIRED PRINTING INCREMENT IN MINUTES (1-60)", false);
+  s.step_minutes = ask_positive(con, "WHAT IS THE DESIRED PRINTING INCREMENT IN MINUTES (1-60)",
+                                smallest_step_minutes, no_limit, false);
 
   begin_line(line::station_line);
   empty_line(con);
@@ -129,7 +140,8 @@ void run_dialogue(RunContext& run) {
     range.year = date[2].number;
     begin_line(line::ask_day_count);
     empty_line(con);
-    range.days_left = ask_positive(con, "FOR HOW MANY DAYS DO YOU WANT A PRINTOUT ", true);
+    range.days_left =
+        ask_positive(con, "FOR HOW MANY DAYS DO YOU WANT A PRINTOUT ", 1.0F, largest_day_count, true);
 
     begin_line(line::hard_copy_test);
     if (run.settings.hard_copy) {

@@ -1,10 +1,13 @@
 #include "run/program.h"
 
+#include <new>
+
 #include "run/dialogue.h"
 #include "run/run_context.h"
 #include "textio/console.h"
-#include "textio/printer_device.h"
+#include "textio/operator_keys.h"
 #include "textio/printer_stream.h"
+#include "textio/process_signals.h"
 #include "textio/terminal.h"
 #include "textio/termination.h"
 
@@ -20,6 +23,9 @@ RunEnd run_session(RunContext& run) {
   } catch (const RunBreak&) {
     report_break(run.console);
     return RunEnd::broken;
+  } catch (const std::bad_alloc&) {
+    report_out_of_memory(run.console);
+    return RunEnd::out_of_memory;
   }
 }
 
@@ -30,10 +36,26 @@ int run_program() {
   console.echo_fn = echo_char_to;
   console.echo_target = &printer;
   console.echo_on = &printer.echo_to_printer;
+
+  // The handlers come first, so that the terminal is given back however the
+  // process ends from the moment it is in raw mode.
+  install_process_signals(&printer.fd);
   if (console.stdin_is_console) enter_raw_mode(console.in_fd);
+  watch_operator_keys(console, &printer.echo_to_printer);
 
   RunContext run{console, printer, RunSettings{}, PageCounters{}};
-  const RunEnd how = run_session(run);
+  RunEnd how = RunEnd::normal;
+  try {
+    how = run_session(run);
+  } catch (...) {
+    // Nothing else is expected here; should it come all the same, the process
+    // ends by it, but not with the terminal left in raw mode.
+    flush_console(console);
+    close_printer(printer);
+    stop_watching_operator_keys();
+    restore_terminal();
+    throw;
+  }
   return terminate_run(console, printer, how);
 }
 

@@ -1,6 +1,8 @@
 #include "textio/console.h"
 
 #include <cerrno>
+#include <csignal>
+#include <ctime>
 #include <poll.h>
 #include <unistd.h>
 
@@ -101,6 +103,11 @@ int read_input_byte(Console& c) {
     if (c.memory_pos >= c.memory_input.size()) return -1;
     return static_cast<unsigned char>(c.memory_input[c.memory_pos++]);
   }
+  // A terminal is read through the operator-key filter, as in the editor.
+  if (c.stdin_is_console) {
+    const int b = wait_key_byte(c, -1);
+    return b < 0 ? -1 : b;
+  }
   if (c.in_pos >= c.in_buffer.size()) {
     if (c.in_eof) return -1;
     flush_console(c);
@@ -108,7 +115,15 @@ int read_input_byte(Console& c) {
     c.in_pos = 0;
     for (;;) {
       ssize_t n = ::read(c.in_fd, c.in_buffer.data(), c.in_buffer.size());
-      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == EINTR) {
+        // A break signal while waiting on a pipe is carried out at once.
+        if (operator_keys_arrived != 0) {
+          c.in_buffer.clear();
+          act_on_operator_keys();
+          c.in_buffer.resize(4096);
+        }
+        continue;
+      }
       if (n <= 0) {
         c.in_buffer.clear();
         c.in_eof = true;
@@ -121,14 +136,42 @@ int read_input_byte(Console& c) {
   return static_cast<unsigned char>(c.in_buffer[c.in_pos++]);
 }
 
+namespace {
+
+// Holds the signals that announce operator keys while the flag is looked at,
+// so that one arriving just before the wait still ends the wait.
+struct KeySignalHold {
+  sigset_t before;
+  sigset_t during_wait;
+  KeySignalHold() {
+    sigset_t held;
+    sigemptyset(&held);
+    sigaddset(&held, SIGINT);
+    sigaddset(&held, SIGQUIT);
+    sigaddset(&held, SIGIO);
+    sigprocmask(SIG_BLOCK, &held, &before);
+    during_wait = before;
+    sigdelset(&during_wait, SIGINT);
+    sigdelset(&during_wait, SIGQUIT);
+    sigdelset(&during_wait, SIGIO);
+  }
+  ~KeySignalHold() { sigprocmask(SIG_SETMASK, &before, nullptr); }
+  KeySignalHold(const KeySignalHold&) = delete;
+  KeySignalHold& operator=(const KeySignalHold&) = delete;
+};
+
+}  // namespace
+
 int wait_key_byte(Console& c, int timeout_ms) {
   flush_console(c);
   for (;;) {
+    const KeySignalHold hold;
     if (operator_keys_arrived != 0) act_on_operator_keys();
     if (c.in_pos < c.in_buffer.size()) return static_cast<unsigned char>(c.in_buffer[c.in_pos++]);
     if (c.in_eof) return -2;
     pollfd p{c.in_fd, POLLIN, 0};
-    const int ready = poll(&p, 1, timeout_ms);
+    timespec limit{timeout_ms / 1000, static_cast<long>(timeout_ms % 1000) * 1000000L};
+    const int ready = ppoll(&p, 1, timeout_ms < 0 ? nullptr : &limit, &hold.during_wait);
     if (ready < 0 && errno == EINTR) continue;  // a signal: look at the flag again
     if (ready == 0) return -1;
     if (ready < 0) {

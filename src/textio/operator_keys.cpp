@@ -1,48 +1,155 @@
 #include "textio/operator_keys.h"
 
 #include <cerrno>
+#include <csignal>
 #include <poll.h>
 #include <unistd.h>
 
+#include "textio/process_signals.h"
 #include "textio/program_line.h"
+#include "textio/run_failure.h"
+#include "textio/terminal.h"
 
 namespace moontrack {
 
 namespace {
 
-Console* watched_console = nullptr;
+// What the operator keys have asked for and the run has not yet carried out.
+struct KeyWatch {
+  Console* console = nullptr;    // the console whose keys are watched
+  bool* echo_switch = nullptr;   // the printer echo flag the echo key switches
+  bool pause_pending = false;    // a pause key came: the next key only ends the pause
+  bool break_pending = false;    // a break key or signal came
+};
 
-}  // namespace
+KeyWatch watch;
 
-void watch_operator_keys(Console& console, bool* /*echo_switch*/) { watched_console = &console; }
+// Sorts the bytes read from the terminal: the keys that act are taken out,
+// the others are kept as typed-ahead keys.
+void filter_keys(Console& console, const char* bytes, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (watch.break_pending) return;  // the break discards whatever follows
+    if (watch.pause_pending) {
+      watch.pause_pending = false;    // any key ends the pause and is discarded
+      continue;
+    }
+    switch (b) {
+      case break_key: watch.break_pending = true; continue;
+      case pause_key: watch.pause_pending = true; continue;
+      case echo_key:
+        if (watch.echo_switch != nullptr) *watch.echo_switch = !*watch.echo_switch;
+        break;
+      default: break;
+    }
+    console.in_buffer.push_back(static_cast<char>(b));
+  }
+}
 
-void stop_watching_operator_keys() { watched_console = nullptr; }
-
-void collect_terminal_input(Console& console) {
+// Reads whatever the terminal has ready, without blocking.
+void read_ready_keys(Console& console) {
   for (;;) {
     pollfd p{console.in_fd, POLLIN, 0};
     const int ready = poll(&p, 1, 0);
+    if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) return;
     char buf[4096];
     const ssize_t n = ::read(console.in_fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      console.in_eof = true;
+      console.in_eof = true;  // hung up, or closed
       return;
     }
     if (console.in_pos >= console.in_buffer.size()) {
       console.in_buffer.clear();
       console.in_pos = 0;
     }
-    console.in_buffer.append(buf, static_cast<std::size_t>(n));
+    filter_keys(console, buf, static_cast<std::size_t>(n));
   }
+}
+
+void take_break_signal() {
+  if (break_signal_arrived == 0) return;
+  break_signal_arrived = 0;
+  if (watch.pause_pending) {
+    watch.pause_pending = false;  // a break during a pause only ends the pause
+  } else {
+    watch.break_pending = true;
+  }
+}
+
+// Waits until a key or a break signal ends the pause. The break signals are
+// held back while the flag is looked at and let through only inside ppoll,
+// so that one arriving just before the wait cannot be missed.
+void wait_out_pause(Console& console) {
+  flush_console(console);
+  sigset_t break_signals;
+  sigemptyset(&break_signals);
+  sigaddset(&break_signals, SIGINT);
+  sigaddset(&break_signals, SIGQUIT);
+  sigset_t during_wait;
+  sigprocmask(SIG_BLOCK, &break_signals, &during_wait);
+  sigdelset(&during_wait, SIGINT);
+  sigdelset(&during_wait, SIGQUIT);
+  while (watch.pause_pending && !console.in_eof) {
+    if (break_signal_arrived != 0) {
+      take_break_signal();
+      break;
+    }
+    pollfd p{console.in_fd, POLLIN, 0};
+    const int ready = ppoll(&p, 1, nullptr, &during_wait);
+    if (ready > 0) {
+      read_ready_keys(console);
+    } else if (ready < 0 && errno != EINTR) {
+      break;
+    }
+  }
+  sigprocmask(SIG_UNBLOCK, &break_signals, nullptr);
+  watch.pause_pending = false;
+}
+
+// Carries out what the keys asked for: first a pause, then a break.
+void settle_keys(Console& console) {
+  take_break_signal();
+  if (watch.pause_pending) wait_out_pause(console);
+  if (watch.break_pending) {
+    watch.break_pending = false;
+    console.in_buffer.clear();
+    console.in_pos = 0;
+    discard_typeahead();
+    throw RunBreak{};
+  }
+}
+
+}  // namespace
+
+void watch_operator_keys(Console& console, bool* echo_switch) {
+  watch = KeyWatch{};
+  watch.console = &console;
+  watch.echo_switch = echo_switch;
+  if (console.stdin_is_console) {
+    start_input_signals(console.in_fd);
+    // Keys typed before the watching began raised no signal.
+    operator_keys_arrived = 1;
+  }
+}
+
+void stop_watching_operator_keys() {
+  stop_input_signals();
+  watch.console = nullptr;
+}
+
+void collect_terminal_input(Console& console) {
+  read_ready_keys(console);
+  settle_keys(console);
 }
 
 void act_on_operator_keys() {
   operator_keys_arrived = 0;
-  if (watched_console != nullptr && watched_console->stdin_is_console) {
-    collect_terminal_input(*watched_console);
-  }
+  if (watch.console == nullptr) return;
+  Console& console = *watch.console;
+  if (console.stdin_is_console) read_ready_keys(console);
+  settle_keys(console);
 }
 
 }  // namespace moontrack

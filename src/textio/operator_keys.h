@@ -3,22 +3,36 @@
 //
 // They are watched without a system call per program line: a signal handler
 // raises operator_keys_arrived when the terminal has input (SIGIO) or a break
-// signal came, and begin_line looks at that flag only.
+// signal came, and begin_line looks at that flag only. The keys are acted on
+// at the next begin_line or while a key is awaited, never in the middle of a
+// program line:
+//   break   keys typed ahead are discarded and RunBreak is thrown;
+//   pause   the console output is flushed and the run waits for any further
+//           key, which is discarded; a break during the pause only ends it;
+//   echo    the printer echo is switched on or off; the key byte stays among
+//           the typed-ahead keys (the answer editor ignores it with the bell).
+// Every other byte, Ctrl+C included, stays among the typed-ahead keys.
+// With standard input not a terminal only the break signals count.
 #pragma once
 
 #include "textio/console.h"
 
 namespace moontrack {
 
+inline constexpr unsigned char break_key = 28;  // Ctrl+\ .
+inline constexpr unsigned char pause_key = 19;  // Ctrl+S
+inline constexpr unsigned char echo_key = 16;   // Ctrl+P
+
 // Starts watching the keys of `console` (its input when it is a terminal, and
 // the break signals in any case); `echo_switch` is the printer echo flag.
+// Process signals must be installed first (process_signals.h).
 void watch_operator_keys(Console& console, bool* echo_switch);
 
-// Stops watching and puts the terminal's file flags back.
+// Stops watching and gives the terminal's file flags back.
 void stop_watching_operator_keys();
 
 // Moves the bytes the terminal has ready into console.in_buffer, acting on
-// break, pause and echo keys among them; does not block (except in a pause).
+// break, pause and echo keys among them; does not block except in a pause.
 // Throws RunBreak for a break.
 void collect_terminal_input(Console& console);
 

@@ -8,11 +8,25 @@ namespace moontrack {
 
 namespace {
 
-// Written before a signal handler may read them, and only by this file.
+// Written before any handler that reads them is installed or can run: the
+// settings first, then terminal_fd, then the flags.
 int terminal_fd = -1;
 struct termios saved_settings;
 struct termios raw_settings;
-volatile std::sig_atomic_t raw_in_force = 0;
+volatile std::sig_atomic_t run_owns_terminal = 0;  // from enter_raw_mode to restore_terminal
+
+// A process outside the foreground process group of its controlling terminal
+// must not change its settings: tcsetattr would stop it with SIGTTOU, and the
+// settings in force belong to the foreground job. A terminal that is not the
+// controlling one (tcgetpgrp fails) has no such rule.
+bool in_background() {
+  const pid_t foreground = tcgetpgrp(terminal_fd);
+  return foreground >= 0 && foreground != getpgrp();
+}
+
+void apply(const struct termios& settings, int when) {
+  if (terminal_fd >= 0 && !in_background()) tcsetattr(terminal_fd, when, &settings);
+}
 
 }  // namespace
 
@@ -29,26 +43,34 @@ bool enter_raw_mode(int fd) {
   raw_settings.c_cc[VMIN] = 1;
   raw_settings.c_cc[VTIME] = 0;
   terminal_fd = fd;
+  run_owns_terminal = 1;
   if (tcsetattr(fd, TCSADRAIN, &raw_settings) != 0) {
+    run_owns_terminal = 0;
     terminal_fd = -1;
     return false;
   }
-  raw_in_force = 1;
   return true;
 }
 
 void restore_terminal() {
-  if (terminal_fd < 0 || raw_in_force == 0) return;
-  tcsetattr(terminal_fd, TCSADRAIN, &saved_settings);
-  raw_in_force = 0;
+  if (run_owns_terminal == 0) return;
+  apply(saved_settings, TCSADRAIN);
+  run_owns_terminal = 0;
 }
 
-void reenter_raw_mode() {
-  if (terminal_fd < 0 || raw_in_force != 0) return;
-  if (tcsetattr(terminal_fd, TCSADRAIN, &raw_settings) == 0) raw_in_force = 1;
+void restore_terminal_at_signal() {
+  if (run_owns_terminal == 0) return;
+  apply(saved_settings, TCSANOW);
+  run_owns_terminal = 0;
 }
 
-bool terminal_is_raw() { return raw_in_force != 0; }
+void suspend_terminal() {
+  if (run_owns_terminal != 0) apply(saved_settings, TCSANOW);
+}
+
+void resume_terminal() {
+  if (run_owns_terminal != 0) apply(raw_settings, TCSANOW);
+}
 
 void discard_typeahead() {
   if (terminal_fd >= 0) tcflush(terminal_fd, TCIFLUSH);

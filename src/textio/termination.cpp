@@ -1,10 +1,15 @@
 #include "textio/termination.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <poll.h>
 #include <unistd.h>
 
+#include "textio/operator_keys.h"
 #include "textio/printer_stream.h"
+#include "textio/process_signals.h"
 #include "textio/terminal.h"
 
 namespace moontrack {
@@ -13,15 +18,46 @@ namespace {
 
 // How long the key prompt waits before it listens, so that a key still held
 // from the typing before is not taken as the answer.
-constexpr int prompt_pause_ms = 300;
+constexpr long prompt_pause_ms = 300;
 
-void wait_for_any_key(int fd) {
-  for (;;) {
-    unsigned char b = 0;
-    const ssize_t n = ::read(fd, &b, 1);
-    if (n == 1 || n == 0) return;
-    if (errno != EINTR) return;
+void pause_for(long ms) {
+  struct timespec left {ms / 1000, (ms % 1000) * 1000000L};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
   }
+}
+
+// Waits for one key, or a break signal. A key that sends several bytes (an
+// arrow, a function key) is read whole, so none of it is left for the shell.
+void wait_for_any_key(int fd) {
+  sigset_t break_signals;
+  sigemptyset(&break_signals);
+  sigaddset(&break_signals, SIGINT);
+  sigaddset(&break_signals, SIGQUIT);
+  sigset_t during_wait;
+  sigprocmask(SIG_BLOCK, &break_signals, &during_wait);
+  sigdelset(&during_wait, SIGINT);
+  sigdelset(&during_wait, SIGQUIT);
+  while (break_signal_arrived == 0) {
+    pollfd p{fd, POLLIN, 0};
+    const int ready = ppoll(&p, 1, nullptr, &during_wait);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready > 0) {
+      char key[64];
+      while (::read(fd, key, sizeof key) < 0 && errno == EINTR) {
+      }
+      pause_for(20);  // the rest of a sequence can follow a moment later
+      discard_typeahead();
+    }
+    break;
+  }
+  break_signal_arrived = 0;
+  sigprocmask(SIG_UNBLOCK, &break_signals, nullptr);
+}
+
+void discard_console_input(Console& console) {
+  console.in_buffer.clear();
+  console.in_pos = 0;
+  discard_typeahead();
 }
 
 }  // namespace
@@ -46,19 +82,33 @@ void report_failure(Console& console, const RunFailure& failure) {
   write_console_raw(console, failure_report_text(failure));
 }
 
-void report_break(Console& console) { write_console_raw(console, "*Break*"); }
+void report_break(Console& console) {
+  // After a character in the last column the cursor belongs to the next row,
+  // as the console's own lazy wrap would have it.
+  if (console.stream.column > console.stream.width) write_console_raw(console, "\r\n");
+  write_console_raw(console, "*Break*");
+}
+
+void report_out_of_memory(Console& console) {
+  // Written at once: appending to the output buffer could itself need memory.
+  flush_console(console);
+  write_console_raw(console, "\r\nOut of memory\r\n");
+  flush_console(console);
+}
 
 int terminate_run(Console& console, PrinterStream& printer, RunEnd how) {
   close_printer(printer);
-  if (how != RunEnd::normal && console_is_interactive(console)) {
+  const bool ask_for_key = how == RunEnd::failure || how == RunEnd::broken;
+  if (ask_for_key && console_is_interactive(console)) {
     write_console_raw(console, "\r\nHit any key to return to system");
     flush_console(console);
-    poll(nullptr, 0, prompt_pause_ms);
-    discard_typeahead();
+    pause_for(prompt_pause_ms);
+    discard_console_input(console);
     wait_for_any_key(console.in_fd);
     write_console_raw(console, "\r\n");
   }
   flush_console(console);
+  stop_watching_operator_keys();
   restore_terminal();
   return 0;
 }

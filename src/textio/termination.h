@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "textio/console.h"
 #include "textio/run_failure.h"
@@ -10,25 +11,40 @@ namespace moontrack {
 
 struct PrinterStream;
 
-enum class RunEnd : unsigned char { normal, failure, broken };
+enum class RunEnd : unsigned char {
+  normal,         // the answer "N"
+  failure,        // a failure report
+  broken,         // "*Break*"
+  out_of_memory,  // "Out of memory": the run ends at once, without the key prompt
+};
 
 // Eight characters naming the program in failure reports.
 inline constexpr std::string_view module_label = "MOONTRAK";
 
 // The report line of a failure, with its leading and closing line ends:
 // "\r\n<message> in line <N> of module MOONTRAK at address SSSS:OOOO\r\n".
-// The address is stable: the segment names the failure, the offset is the
-// program line, both in upper-case hexadecimal.
+// The address is stable from run to run: the segment names the failure
+// (its message's place in the failure table, from 1), the offset is the
+// program line, both four upper-case hexadecimal digits.
 std::string failure_report_text(const RunFailure& failure);
 
-// Writes the report outside the console's column keeping.
+// Writes the report on standard output, outside the console's column keeping
+// and never to the printer. The leading line end is written whatever the
+// column, so a report after a complete line follows an empty line.
 void report_failure(Console& console, const RunFailure& failure);
 
-// Writes "*Break*" at the cursor, with no line end before it.
+// Writes "*Break*" at the cursor, with no line end before it, in the same way.
 void report_break(Console& console);
 
-// Closes the printer; after a failure or a break on a terminal, asks for a
-// key; restores the terminal. Returns the exit status, always 0.
+// Writes "Out of memory" between line ends, in the same way, without a location.
+void report_out_of_memory(Console& console);
+
+// The common end: closes the printer; after a failure or a break with both
+// standard streams on the terminal, asks for a key ("Hit any key to return
+// to system", a short pause, typed-ahead keys discarded, one key read and not
+// shown); stops watching the operator keys and gives the terminal back as it
+// was. The normal end and the end for want of memory write nothing here.
+// Returns the exit status, always 0.
 int terminate_run(Console& console, PrinterStream& printer, RunEnd how);
 
 }  // namespace moontrack

@@ -412,6 +412,7 @@ std::vector<std::string> screen_rows(std::string_view bytes, int width) {
       ++col;
     }
   }
+  if (rows.size() < row + 1) rows.resize(row + 1);  // the cursor's row, even when empty
   std::vector<std::string> text;
   for (const auto& cells : rows) {
     std::string line;

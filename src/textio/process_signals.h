@@ -1,0 +1,37 @@
+// The signals of the process during a run.
+//
+//   SIGIO            the terminal has input: raise operator_keys_arrived
+//   SIGINT, SIGQUIT  the break: raise break_signal_arrived and operator_keys_arrived
+//   SIGTERM, SIGHUP  close the printer, give the terminal and its file flags
+//                    back, then end by the same signal with its default action
+//   SIGTSTP          give the terminal and its file flags back, then stop
+//   SIGCONT          raw mode and input signals again, and look at the keys
+//   SIGPIPE          ignored: a closed standard output must not end the run
+//                    with the terminal left in raw mode
+//   SIGWINCH         left at its default (ignored): it interrupts nothing
+//
+// Every handler keeps errno and uses async-signal-safe calls only.
+#pragma once
+
+#include <csignal>
+
+namespace moontrack {
+
+// A break signal (SIGINT or SIGQUIT) arrived and has not been acted on yet.
+extern volatile std::sig_atomic_t break_signal_arrived;
+
+// Installs the handlers above. `printer_fd` points at the printer stream's
+// descriptor (-1 while the printer is closed), which SIGTERM and SIGHUP close.
+void install_process_signals(const int* printer_fd);
+
+// Asks for SIGIO whenever terminal `fd` has input: this process becomes the
+// owner of the open file and O_ASYNC is set on it. The owner and flags before
+// are kept for stop_input_signals. O_NONBLOCK is never touched: the file
+// status flags are shared with the shell that started the program.
+void start_input_signals(int fd);
+
+// Gives the owner and the O_ASYNC flag back as they were, for good.
+// Async-signal-safe; safe to call more than once.
+void stop_input_signals();
+
+}  // namespace moontrack
