@@ -8,6 +8,7 @@
 
 #include "textio/cp437.h"
 #include "textio/operator_keys.h"
+#include "textio/process_signals.h"
 #include "textio/program_line.h"
 
 namespace moontrack {
@@ -136,36 +137,10 @@ int read_input_byte(Console& c) {
   return static_cast<unsigned char>(c.in_buffer[c.in_pos++]);
 }
 
-namespace {
-
-// Holds the signals that announce operator keys while the flag is looked at,
-// so that one arriving just before the wait still ends the wait.
-struct KeySignalHold {
-  sigset_t before;
-  sigset_t during_wait;
-  KeySignalHold() {
-    sigset_t held;
-    sigemptyset(&held);
-    sigaddset(&held, SIGINT);
-    sigaddset(&held, SIGQUIT);
-    sigaddset(&held, SIGIO);
-    sigprocmask(SIG_BLOCK, &held, &before);
-    during_wait = before;
-    sigdelset(&during_wait, SIGINT);
-    sigdelset(&during_wait, SIGQUIT);
-    sigdelset(&during_wait, SIGIO);
-  }
-  ~KeySignalHold() { sigprocmask(SIG_SETMASK, &before, nullptr); }
-  KeySignalHold(const KeySignalHold&) = delete;
-  KeySignalHold& operator=(const KeySignalHold&) = delete;
-};
-
-}  // namespace
-
 int wait_key_byte(Console& c, int timeout_ms) {
   flush_console(c);
   for (;;) {
-    const KeySignalHold hold;
+    const BreakSignalHold hold;
     if (operator_keys_arrived != 0) act_on_operator_keys();
     if (c.in_pos < c.in_buffer.size()) return static_cast<unsigned char>(c.in_buffer[c.in_pos++]);
     if (c.in_eof) return -2;

@@ -83,28 +83,20 @@ void take_break_signal() {
 // so that one arriving just before the wait cannot be missed.
 void wait_out_pause(Console& console) {
   flush_console(console);
-  sigset_t break_signals;
-  sigemptyset(&break_signals);
-  sigaddset(&break_signals, SIGINT);
-  sigaddset(&break_signals, SIGQUIT);
-  sigset_t during_wait;
-  sigprocmask(SIG_BLOCK, &break_signals, &during_wait);
-  sigdelset(&during_wait, SIGINT);
-  sigdelset(&during_wait, SIGQUIT);
+  const BreakSignalHold hold;
   while (watch.pause_pending && !console.in_eof) {
     if (break_signal_arrived != 0) {
       take_break_signal();
       break;
     }
     pollfd p{console.in_fd, POLLIN, 0};
-    const int ready = ppoll(&p, 1, nullptr, &during_wait);
+    const int ready = ppoll(&p, 1, nullptr, &hold.during_wait);
     if (ready > 0) {
       read_ready_keys(console);
     } else if (ready < 0 && errno != EINTR) {
       break;
     }
   }
-  sigprocmask(SIG_UNBLOCK, &break_signals, nullptr);
   watch.pause_pending = false;
 }
 

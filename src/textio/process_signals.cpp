@@ -135,4 +135,19 @@ void stop_input_signals() {
   give_input_flags_back();
 }
 
+BreakSignalHold::BreakSignalHold() {
+  sigset_t held;
+  sigemptyset(&held);
+  sigaddset(&held, SIGINT);
+  sigaddset(&held, SIGQUIT);
+  sigaddset(&held, SIGIO);
+  sigprocmask(SIG_BLOCK, &held, &before);
+  during_wait = before;
+  sigdelset(&during_wait, SIGINT);
+  sigdelset(&during_wait, SIGQUIT);
+  sigdelset(&during_wait, SIGIO);
+}
+
+BreakSignalHold::~BreakSignalHold() { sigprocmask(SIG_SETMASK, &before, nullptr); }
+
 }  // namespace moontrack

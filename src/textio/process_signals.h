@@ -30,6 +30,19 @@ void install_process_signals(const int* printer_fd);
 // status flags are shared with the shell that started the program.
 void start_input_signals(int fd);
 
+// Holds SIGINT, SIGQUIT and SIGIO back for as long as it lives, so that a
+// flag can be looked at and a wait started without missing a signal that
+// arrives in between: wait with ppoll(..., &hold.during_wait), which lets
+// them through only while it waits. The mask before is restored at the end.
+struct BreakSignalHold {
+  sigset_t before;       // the mask when the hold began
+  sigset_t during_wait;  // `before` with the three signals let through
+  BreakSignalHold();
+  ~BreakSignalHold();
+  BreakSignalHold(const BreakSignalHold&) = delete;
+  BreakSignalHold& operator=(const BreakSignalHold&) = delete;
+};
+
 // Gives the owner and the O_ASYNC flag back as they were, for good.
 // Async-signal-safe; safe to call more than once.
 void stop_input_signals();

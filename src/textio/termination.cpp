@@ -29,17 +29,10 @@ void pause_for(long ms) {
 // Waits for one key, or a break signal. A key that sends several bytes (an
 // arrow, a function key) is read whole, so none of it is left for the shell.
 void wait_for_any_key(int fd) {
-  sigset_t break_signals;
-  sigemptyset(&break_signals);
-  sigaddset(&break_signals, SIGINT);
-  sigaddset(&break_signals, SIGQUIT);
-  sigset_t during_wait;
-  sigprocmask(SIG_BLOCK, &break_signals, &during_wait);
-  sigdelset(&during_wait, SIGINT);
-  sigdelset(&during_wait, SIGQUIT);
+  const BreakSignalHold hold;
   while (break_signal_arrived == 0) {
     pollfd p{fd, POLLIN, 0};
-    const int ready = ppoll(&p, 1, nullptr, &during_wait);
+    const int ready = ppoll(&p, 1, nullptr, &hold.during_wait);
     if (ready < 0 && errno == EINTR) continue;
     if (ready > 0) {
       char key[64];
@@ -51,7 +44,6 @@ void wait_for_any_key(int fd) {
     break;
   }
   break_signal_arrived = 0;
-  sigprocmask(SIG_UNBLOCK, &break_signals, nullptr);
 }
 
 void discard_console_input(Console& console) {

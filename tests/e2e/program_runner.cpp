@@ -40,17 +40,7 @@ bool read_some(int fd, std::string& into, int timeout_ms) {
 }  // namespace
 
 RunResult run_redirected(std::string_view input, std::chrono::seconds limit) {
-  char path[] = "/tmp/moontrack-input-XXXXXX";
-  int in = mkstemp(path);
-  if (in < 0) throw std::runtime_error("mkstemp");
-  unlink(path);
-  std::size_t off = 0;
-  while (off < input.size()) {
-    ssize_t w = write(in, input.data() + off, input.size() - off);
-    if (w <= 0) throw std::runtime_error("write input");
-    off += static_cast<std::size_t>(w);
-  }
-  lseek(in, 0, SEEK_SET);
+  int in = temporary_input(input);
   int out[2];
   if (pipe(out) != 0) throw std::runtime_error("pipe");
   pid_t pid = fork();
@@ -423,19 +413,6 @@ std::vector<std::string> screen_rows(std::string_view bytes, int width) {
   return text;
 }
 
-int temporary_input(std::string_view bytes) {
-  char path[] = "/tmp/moontrack-input-XXXXXX";
-  int in = mkstemp(path);
-  if (in < 0) throw std::runtime_error("mkstemp");
-  unlink(path);
-  std::size_t off = 0;
-  while (off < bytes.size()) {
-    ssize_t w = write(in, bytes.data() + off, bytes.size() - off);
-    if (w <= 0) throw std::runtime_error("write input");
-    off += static_cast<std::size_t>(w);
-  }
-  lseek(in, 0, SEEK_SET);
-  return in;
-}
+int temporary_input(std::string_view bytes) { return input_file(bytes); }
 
 }  // namespace moontrack::e2e
