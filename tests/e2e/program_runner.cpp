@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <utmp.h>
 #include <stdexcept>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -84,14 +85,21 @@ PtySession start_on_pty() {
   struct winsize ws {};
   ws.ws_row = 25;
   ws.ws_col = 80;
-  pid_t pid = forkpty(&s.master, nullptr, nullptr, &ws);
-  if (pid < 0) throw std::runtime_error("forkpty");
+  int slave = -1;
+  if (openpty(&s.master, &slave, nullptr, nullptr, &ws) != 0) throw std::runtime_error("openpty");
+  fcntl(s.master, F_SETFD, FD_CLOEXEC);
+  // Read before the program exists, so its raw mode cannot be taken for the
+  // settings it found.
+  tcgetattr(slave, &s.before);
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork");
   if (pid == 0) {
+    if (login_tty(slave) != 0) _exit(126);
     execl(MOONTRACK_E2E_BINARY, MOONTRACK_E2E_BINARY, static_cast<char*>(nullptr));
     _exit(127);
   }
+  close(slave);
   s.pid = pid;
-  tcgetattr(s.master, &s.before);
   return s;
 }
 
