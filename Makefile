@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR ?= OFF
 CMAKE_FLAGS ?=
 
-.PHONY: all build run test test-sanitize test-long bench fuzz install package clean
+.PHONY: all build run test test-sanitize test-long bench fuzz fuzz-build fuzz-ci install package clean
 
 all: build
 
@@ -31,6 +31,35 @@ test-long: build
 
 bench: build
 	./$(BUILD)/bench/moontrack_bench
+
+# libFuzzer targets (clang, AddressSanitizer and UBSan), built in $(FUZZ_BUILD).
+# `make fuzz` runs each for FUZZ_SECONDS from its seed corpus fuzz/corpus/<name>/,
+# one after the other; new inputs go to $(FUZZ_BUILD)/corpus/<name>/, and an
+# input that breaks a property, crashes or hangs to $(FUZZ_BUILD)/artifacts/.
+# `make fuzz-ci` is the same for 60 seconds each.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 300
+FUZZ_CXX ?= clang++
+# name:longest input
+FUZZ_TARGETS ?= read_fields:512 number_text:8 answer_editor:1024 dialogue:4096
+
+fuzz-build:
+	cmake -S fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DMOONTRACK_WERROR=$(WERROR)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+fuzz: fuzz-build
+	@mkdir -p $(FUZZ_BUILD)/artifacts
+	@for t in $(FUZZ_TARGETS); do \
+	  name=$${t%%:*}; len=$${t##*:}; \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$name; \
+	  echo "fuzz_$$name: $(FUZZ_SECONDS) s"; \
+	  $(FUZZ_BUILD)/fuzz_$$name -max_total_time=$(FUZZ_SECONDS) -max_len=$$len -timeout=10 \
+	    -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/artifacts/$$name- \
+	    $(FUZZ_BUILD)/corpus/$$name fuzz/corpus/$$name || exit 1; \
+	done
+
+fuzz-ci:
+	$(MAKE) fuzz FUZZ_SECONDS=60
 
 # cmake --install into the configured prefix (/usr/local unless the build was
 # configured otherwise), or into PREFIX=...; DESTDIR=... stages the files
