@@ -40,8 +40,7 @@ char32_t cp437_code_point(unsigned char code) {
   return high_glyphs[static_cast<std::size_t>(code - 127)];
 }
 
-void append_cp437_glyph(std::string& out, unsigned char code) {
-  const char32_t cp = cp437_code_point(code);
+void append_utf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out.push_back(static_cast<char>(cp));
   } else if (cp < 0x800) {
@@ -53,5 +52,7 @@ void append_cp437_glyph(std::string& out, unsigned char code) {
     out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
   }
 }
+
+void append_cp437_glyph(std::string& out, unsigned char code) { append_utf8(out, cp437_code_point(code)); }
 
 }  // namespace moontrack

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "textio/cp437.h"
+
 namespace moontrack::test {
 
 namespace {
@@ -127,19 +129,6 @@ void feed_byte(VtScreen& s, unsigned char b) {
     put_glyph(s, b);
   } else {
     s.pending.assign(1, static_cast<char>(b));
-  }
-}
-
-void append_utf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
   }
 }
 
