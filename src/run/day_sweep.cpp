@@ -27,6 +27,8 @@ namespace {
 void empty_line(Console& console) { print_line(console.stream, {txt("")}); }
 
 // The rows of one day, 0000 to 2400.
+// The calendar, lunar and printer operations start their own program lines;
+// the sweep starts the lines of its own steps.
 void sweep_day(RunContext& run, const RequestRange& range) {
   const RunSettings& s = run.settings;
   Console& con = run.console;
@@ -52,14 +54,12 @@ void sweep_day(RunContext& run, const RequestRange& range) {
   // would stay there.
   bool end_row_done = false;
   for (;;) {
-    begin_line(line::clock_check);
     const ClockCheck check = clock_check(hhmm, s.step_minutes);
     if (check == ClockCheck::day_over || end_row_done) break;
     if (check == ClockCheck::clamp_to_end) {
       begin_line(line::clock_clamp);
       hhmm = end_hhmm;
     }
-    begin_line(line::day_fraction);
     const float day_fraction = day_fraction_of(hhmm);
     begin_line(line::days_since_epoch);
     const float days_since_epoch = store(ext{days_at_0h} + ext{day_fraction});
@@ -80,11 +80,9 @@ void sweep_day(RunContext& run, const RequestRange& range) {
       if (ext{day_fraction} - ext{last_row_fraction} > separator_gap) {
         empty_line(con);
         if (s.hard_copy) {
-          begin_line(line::printer_separator);
           printer_separator(run.printer.stream, run.pages);
         }
       }
-      begin_line(line::classify_window);
       const char mark = classify_window(moon.declination, moon.gha, bounds);
       begin_line(line::console_row);
       write_row(con.stream, hhmm, moon, mark);
@@ -93,7 +91,6 @@ void sweep_day(RunContext& run, const RequestRange& range) {
       last_row_fraction = day_fraction;
     }
     end_row_done = hhmm == end_hhmm;
-    begin_line(line::clock_step);
     hhmm = step_clock(hhmm, s.step_minutes);
   }
 }

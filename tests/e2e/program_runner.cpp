@@ -41,43 +41,8 @@ bool read_some(int fd, std::string& into, int timeout_ms) {
 }  // namespace
 
 RunResult run_redirected(std::string_view input, std::chrono::seconds limit) {
-  int in = temporary_input(input);
-  int out[2];
-  if (pipe(out) != 0) throw std::runtime_error("pipe");
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(in, 0);
-    dup2(out[1], 1);
-    close(out[0]);
-    close(out[1]);
-    close(in);
-    execl(MOONTRACK_E2E_BINARY, MOONTRACK_E2E_BINARY, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(in);
-  close(out[1]);
-  RunResult r;
-  const auto deadline = Clock::now() + limit;
-  for (;;) {
-    pollfd p{out[0], POLLIN, 0};
-    int n = poll(&p, 1, 100);
-    if (n > 0) {
-      char buf[65536];
-      ssize_t got = read(out[0], buf, sizeof buf);
-      if (got <= 0) break;
-      r.output.append(buf, static_cast<std::size_t>(got));
-    }
-    if (Clock::now() > deadline) {
-      r.timed_out = true;
-      kill(pid, SIGKILL);
-      break;
-    }
-  }
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  decode_status(status, r);
-  return r;
+  SideChannel none;
+  return run_redirected_watching(input, none, limit);
 }
 
 PtySession start_on_pty() {
