@@ -15,7 +15,7 @@
 #include "lunar/horizon_elevation.h"
 #include "lunar/moon_position.h"
 #include "lunar/window_bounds.h"
-#include "textio/checked_arith.h"
+#include "numeric/checked_arith.h"
 
 namespace moontrack {
 namespace {

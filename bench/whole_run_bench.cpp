@@ -28,9 +28,9 @@
 #include "lunar/window_bounds.h"
 #include "run/program.h"
 #include "run/run_context.h"
-#include "textio/checked_arith.h"
-#include "textio/console.h"
-#include "textio/printer_stream.h"
+#include "numeric/checked_arith.h"
+#include "terminal/console.h"
+#include "printer/printer_stream.h"
 
 namespace moontrack {
 namespace {

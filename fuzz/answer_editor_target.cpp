@@ -30,10 +30,10 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "textio/answer_editor.h"
-#include "textio/answer_view.h"
-#include "textio/cp437.h"
-#include "textio/key_decoder.h"
+#include "terminal/answer_editor.h"
+#include "terminal/answer_view.h"
+#include "terminal/cp437.h"
+#include "terminal/key_decoder.h"
 
 namespace moontrack::fuzz {
 namespace {

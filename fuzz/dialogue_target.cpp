@@ -47,10 +47,10 @@
 #include "run/program.h"
 #include "run/run_context.h"
 #include "textio/ask_question.h"
-#include "textio/console.h"
-#include "textio/printer_stream.h"
+#include "terminal/console.h"
+#include "printer/printer_stream.h"
 #include "textio/read_fields.h"
-#include "textio/run_failure.h"
+#include "numeric/run_failure.h"
 
 namespace moontrack::fuzz {
 namespace {

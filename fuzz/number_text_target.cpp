@@ -28,7 +28,7 @@
 #include "textio/decimal_digits.h"
 #include "textio/print_line.h"
 #include "textio/read_fields.h"
-#include "textio/run_failure.h"
+#include "numeric/run_failure.h"
 
 namespace moontrack::fuzz {
 namespace {

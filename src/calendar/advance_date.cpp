@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "calendar/month_length.h"
-#include "textio/checked_arith.h"
-#include "textio/program_line.h"
-#include "textio/program_lines.h"
+#include "numeric/checked_arith.h"
+#include "numeric/program_line.h"
+#include "numeric/program_lines.h"
 
 namespace moontrack {
 

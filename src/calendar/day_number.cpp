@@ -1,8 +1,8 @@
 #include "calendar/day_number.h"
 
-#include "textio/checked_arith.h"
-#include "textio/program_line.h"
-#include "textio/program_lines.h"
+#include "numeric/checked_arith.h"
+#include "numeric/program_line.h"
+#include "numeric/program_lines.h"
 
 namespace moontrack {
 namespace {

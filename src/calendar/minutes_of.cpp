@@ -1,6 +1,6 @@
 #include "calendar/minutes_of.h"
 
-#include "textio/checked_arith.h"
+#include "numeric/checked_arith.h"
 
 namespace moontrack {
 

@@ -1,9 +1,9 @@
 #include "calendar/step_clock.h"
 
 #include "calendar/minutes_of.h"
-#include "textio/checked_arith.h"
-#include "textio/program_line.h"
-#include "textio/program_lines.h"
+#include "numeric/checked_arith.h"
+#include "numeric/program_line.h"
+#include "numeric/program_lines.h"
 
 namespace moontrack {
 

@@ -1,8 +1,8 @@
 #include "lunar/classify_window.h"
 
 #include "lunar/round_tenth_deg.h"
-#include "textio/program_line.h"
-#include "textio/program_lines.h"
+#include "numeric/program_line.h"
+#include "numeric/program_lines.h"
 
 namespace moontrack {
 

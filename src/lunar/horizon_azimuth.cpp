@@ -2,9 +2,9 @@
 
 #include "lunar/quotient_arctan.h"
 #include "lunar/resolve_quadrant.h"
-#include "textio/checked_arith.h"
-#include "textio/program_line.h"
-#include "textio/program_lines.h"
+#include "numeric/checked_arith.h"
+#include "numeric/program_line.h"
+#include "numeric/program_lines.h"
 
 namespace moontrack {
 

@@ -1,9 +1,9 @@
 #include "lunar/mean_elements.h"
 
 #include "lunar/turns_to_rad.h"
-#include "textio/checked_arith.h"
-#include "textio/program_line.h"
-#include "textio/program_lines.h"
+#include "numeric/checked_arith.h"
+#include "numeric/program_line.h"
+#include "numeric/program_lines.h"
 
 namespace moontrack {
 

@@ -1,6 +1,6 @@
 #include "lunar/quotient_arctan.h"
 
-#include "textio/checked_arith.h"
+#include "numeric/checked_arith.h"
 
 namespace moontrack {
 

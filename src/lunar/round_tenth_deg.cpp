@@ -1,7 +1,7 @@
 #include "lunar/round_tenth_deg.h"
 
 #include "lunar/angle_constants.h"
-#include "textio/checked_arith.h"
+#include "numeric/checked_arith.h"
 
 namespace moontrack {
 

@@ -1,7 +1,7 @@
 #include "lunar/turns_to_rad.h"
 
 #include "lunar/angle_constants.h"
-#include "textio/checked_arith.h"
+#include "numeric/checked_arith.h"
 
 namespace moontrack {
 

@@ -3,8 +3,8 @@
 #include "report/report_texts.h"
 #include "report/row_values.h"
 #include "textio/print_line.h"
-#include "textio/program_line.h"
-#include "textio/program_lines.h"
+#include "numeric/program_line.h"
+#include "numeric/program_lines.h"
 
 namespace moontrack {
 

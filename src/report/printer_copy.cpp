@@ -5,10 +5,10 @@
 #include "report/console_report.h"
 #include "report/report_texts.h"
 #include "report/row_values.h"
-#include "textio/checked_arith.h"
+#include "numeric/checked_arith.h"
 #include "textio/print_line.h"
-#include "textio/program_line.h"
-#include "textio/program_lines.h"
+#include "numeric/program_line.h"
+#include "numeric/program_lines.h"
 
 namespace moontrack {
 

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "lunar/moon_position.h"
-#include "run/run_settings.h"
+#include "report/run_settings.h"
 #include "textio/text_stream.h"
 
 namespace moontrack {

@@ -4,7 +4,7 @@
 
 #include "lunar/round_tenth_deg.h"
 #include "report/report_texts.h"
-#include "textio/checked_arith.h"
+#include "numeric/checked_arith.h"
 #include "textio/print_line.h"
 
 namespace moontrack {

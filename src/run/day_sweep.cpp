@@ -15,10 +15,10 @@
 #include "lunar/window_bounds.h"
 #include "report/console_report.h"
 #include "report/printer_copy.h"
-#include "textio/checked_arith.h"
+#include "numeric/checked_arith.h"
 #include "textio/print_line.h"
-#include "textio/program_line.h"
-#include "textio/program_lines.h"
+#include "numeric/program_line.h"
+#include "numeric/program_lines.h"
 
 namespace moontrack {
 

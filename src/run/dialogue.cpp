@@ -5,10 +5,10 @@
 #include "lunar/angle_constants.h"
 #include "run/day_sweep.h"
 #include "textio/ask_question.h"
-#include "textio/checked_arith.h"
+#include "numeric/checked_arith.h"
 #include "textio/print_line.h"
-#include "textio/program_line.h"
-#include "textio/program_lines.h"
+#include "numeric/program_line.h"
+#include "numeric/program_lines.h"
 
 namespace moontrack {
 

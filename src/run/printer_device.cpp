@@ -1,6 +1,6 @@
 // The printer device this executable writes its hard copy to, fixed when the
 // program is built.
-#include "textio/printer_device.h"
+#include "printer/printer_device.h"
 
 namespace moontrack {
 

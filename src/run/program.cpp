@@ -4,12 +4,12 @@
 
 #include "run/dialogue.h"
 #include "run/run_context.h"
-#include "textio/console.h"
-#include "textio/operator_keys.h"
-#include "textio/printer_stream.h"
-#include "textio/process_signals.h"
-#include "textio/terminal.h"
-#include "textio/termination.h"
+#include "terminal/console.h"
+#include "terminal/operator_keys.h"
+#include "printer/printer_stream.h"
+#include "terminal/process_signals.h"
+#include "terminal/terminal.h"
+#include "terminal/termination.h"
 
 namespace moontrack {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "run/run_context.h"
-#include "textio/termination.h"
+#include "terminal/termination.h"
 
 namespace moontrack {
 

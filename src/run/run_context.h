@@ -3,9 +3,9 @@
 #pragma once
 
 #include "report/printer_copy.h"
-#include "run/run_settings.h"
-#include "textio/console.h"
-#include "textio/printer_stream.h"
+#include "report/run_settings.h"
+#include "terminal/console.h"
+#include "printer/printer_stream.h"
 
 namespace moontrack {
 

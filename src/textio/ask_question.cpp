@@ -1,10 +1,10 @@
 #include "textio/ask_question.h"
 
-#include "textio/answer_editor.h"
-#include "textio/answer_view.h"
-#include "textio/key_decoder.h"
+#include "terminal/answer_editor.h"
+#include "terminal/answer_view.h"
+#include "terminal/key_decoder.h"
 #include "textio/print_line.h"
-#include "textio/run_failure.h"
+#include "numeric/run_failure.h"
 
 namespace moontrack {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "textio/console.h"
+#include "terminal/console.h"
 #include "textio/read_fields.h"
 
 namespace moontrack {

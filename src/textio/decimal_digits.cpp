@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "textio/run_failure.h"
+#include "numeric/run_failure.h"
 
 namespace moontrack {
 

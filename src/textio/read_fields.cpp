@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "textio/checked_arith.h"
+#include "numeric/checked_arith.h"
 
 namespace moontrack {
 

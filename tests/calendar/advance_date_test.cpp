@@ -5,7 +5,7 @@
 #include "calendar/advance_date.h"
 #include "calendar/day_number.h"
 #include "lunar/worked_value_checks.h"
-#include "textio/program_lines.h"
+#include "numeric/program_lines.h"
 
 namespace moontrack {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "calendar/day_number.h"
 #include "lunar/worked_value_checks.h"
-#include "textio/program_lines.h"
+#include "numeric/program_lines.h"
 
 namespace moontrack {
 namespace {

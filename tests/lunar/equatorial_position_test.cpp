@@ -10,7 +10,7 @@
 #include "lunar/quotient_arctan.h"
 #include "lunar/round_tenth_deg.h"
 #include "lunar/worked_value_checks.h"
-#include "textio/program_lines.h"
+#include "numeric/program_lines.h"
 
 namespace moontrack {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "lunar/angle_constants.h"
-#include "textio/checked_arith.h"
-#include "textio/program_line.h"
-#include "textio/run_failure.h"
+#include "numeric/checked_arith.h"
+#include "numeric/program_line.h"
+#include "numeric/run_failure.h"
 
 namespace moontrack::checks {
 

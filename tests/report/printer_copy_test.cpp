@@ -13,9 +13,9 @@
 #include "report/printer_copy.h"
 #include "report/report_texts.h"
 #include "report/row_values.h"
-#include "textio/program_line.h"
-#include "textio/program_lines.h"
-#include "textio/run_failure.h"
+#include "numeric/program_line.h"
+#include "numeric/program_lines.h"
+#include "numeric/run_failure.h"
 
 namespace moontrack {
 namespace {

@@ -10,8 +10,8 @@
 #include <limits>
 #include <string>
 
-#include "textio/checked_arith.h"
-#include "textio/run_failure.h"
+#include "numeric/checked_arith.h"
+#include "numeric/run_failure.h"
 
 namespace moontrack {
 namespace {

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "textio/checked_arith.h"
+#include "numeric/checked_arith.h"
 #include "textio/print_line.h"
 
 namespace moontrack {

@@ -1,8 +1,8 @@
-#include "textio/vt_screen.h"
+#include "terminal/vt_screen.h"
 
 #include <algorithm>
 
-#include "textio/cp437.h"
+#include "terminal/cp437.h"
 
 namespace moontrack::test {
 

@@ -15,7 +15,7 @@
 // With standard input not a terminal only the break signals count.
 #pragma once
 
-#include "textio/console.h"
+#include "terminal/console.h"
 
 namespace moontrack {
 

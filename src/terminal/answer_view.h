@@ -17,7 +17,7 @@
 #include <cstddef>
 #include <string>
 
-#include "textio/answer_editor.h"
+#include "terminal/answer_editor.h"
 
 namespace moontrack {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "textio/console.h"
-#include "textio/run_failure.h"
+#include "terminal/console.h"
+#include "numeric/run_failure.h"
 
 namespace moontrack {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "textio/run_failure.h"
+#include "numeric/run_failure.h"
 
 namespace moontrack {
 

@@ -15,11 +15,11 @@
 #include <gtest/gtest.h>
 
 #include "textio/print_line.h"
-#include "textio/printer_errors.h"
-#include "textio/printer_stream.h"
-#include "textio/program_line.h"
-#include "textio/program_lines.h"
-#include "textio/run_failure.h"
+#include "printer/printer_errors.h"
+#include "printer/printer_stream.h"
+#include "numeric/program_line.h"
+#include "numeric/program_lines.h"
+#include "numeric/run_failure.h"
 
 namespace moontrack {
 namespace {

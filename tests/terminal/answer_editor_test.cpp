@@ -1,4 +1,4 @@
-#include "textio/answer_editor.h"
+#include "terminal/answer_editor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "textio/terminal.h"
+#include "terminal/terminal.h"
 
 #include <csignal>
 #include <termios.h>

@@ -1,4 +1,4 @@
-#include "textio/cp437.h"
+#include "terminal/cp437.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "textio/printer_errors.h"
+#include "printer/printer_errors.h"
 
 #include <cerrno>
 #include <linux/lp.h>

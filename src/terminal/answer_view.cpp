@@ -1,8 +1,8 @@
-#include "textio/answer_view.h"
+#include "terminal/answer_view.h"
 
 #include <algorithm>
 
-#include "textio/cp437.h"
+#include "terminal/cp437.h"
 
 namespace moontrack {
 

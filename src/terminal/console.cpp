@@ -1,4 +1,4 @@
-#include "textio/console.h"
+#include "terminal/console.h"
 
 #include <cerrno>
 #include <csignal>
@@ -6,10 +6,10 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "textio/cp437.h"
-#include "textio/operator_keys.h"
-#include "textio/process_signals.h"
-#include "textio/program_line.h"
+#include "terminal/cp437.h"
+#include "terminal/operator_keys.h"
+#include "terminal/process_signals.h"
+#include "numeric/program_line.h"
 
 namespace moontrack {
 

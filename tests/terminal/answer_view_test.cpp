@@ -1,4 +1,4 @@
-#include "textio/answer_view.h"
+#include "terminal/answer_view.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "textio/cp437.h"
+#include "terminal/cp437.h"
 
-#include "textio/vt_screen.h"
+#include "terminal/vt_screen.h"
 
 namespace moontrack {
 namespace {

@@ -1,11 +1,11 @@
-#include "textio/checked_arith.h"
+#include "numeric/checked_arith.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <functional>
 
-#include "textio/program_line.h"
+#include "numeric/program_line.h"
 
 namespace moontrack {
 namespace {

@@ -1,14 +1,14 @@
-#include "textio/operator_keys.h"
+#include "terminal/operator_keys.h"
 
 #include <cerrno>
 #include <csignal>
 #include <poll.h>
 #include <unistd.h>
 
-#include "textio/process_signals.h"
-#include "textio/program_line.h"
-#include "textio/run_failure.h"
-#include "textio/terminal.h"
+#include "terminal/process_signals.h"
+#include "numeric/program_line.h"
+#include "numeric/run_failure.h"
+#include "terminal/terminal.h"
 
 namespace moontrack {
 

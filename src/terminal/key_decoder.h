@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "textio/answer_editor.h"
+#include "terminal/answer_editor.h"
 
 namespace moontrack {
 

@@ -12,11 +12,11 @@
 
 #include "run/program.h"
 #include "run/run_context.h"
-#include "textio/console.h"
-#include "textio/printer_stream.h"
-#include "textio/program_line.h"
-#include "textio/run_failure.h"
-#include "textio/termination.h"
+#include "terminal/console.h"
+#include "printer/printer_stream.h"
+#include "numeric/program_line.h"
+#include "numeric/run_failure.h"
+#include "terminal/termination.h"
 
 namespace moontrack {
 namespace {

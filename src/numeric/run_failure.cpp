@@ -1,6 +1,6 @@
-#include "textio/run_failure.h"
+#include "numeric/run_failure.h"
 
-#include "textio/program_line.h"
+#include "numeric/program_line.h"
 
 namespace moontrack {
 

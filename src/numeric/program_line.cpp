@@ -1,4 +1,4 @@
-#include "textio/program_line.h"
+#include "numeric/program_line.h"
 
 namespace moontrack {
 

@@ -1,12 +1,12 @@
-#include "textio/process_signals.h"
+#include "terminal/process_signals.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <initializer_list>
 #include <unistd.h>
 
-#include "textio/program_line.h"
-#include "textio/terminal.h"
+#include "numeric/program_line.h"
+#include "terminal/terminal.h"
 
 namespace moontrack {
 

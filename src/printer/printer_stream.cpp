@@ -1,4 +1,4 @@
-#include "textio/printer_stream.h"
+#include "printer/printer_stream.h"
 
 #include <cerrno>
 #include <csignal>
@@ -13,9 +13,9 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "textio/printer_device.h"
-#include "textio/printer_errors.h"
-#include "textio/run_failure.h"
+#include "printer/printer_device.h"
+#include "printer/printer_errors.h"
+#include "numeric/run_failure.h"
 
 namespace moontrack {
 

@@ -1,4 +1,4 @@
-#include "textio/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 namespace moontrack {
 

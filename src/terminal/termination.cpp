@@ -1,4 +1,4 @@
-#include "textio/termination.h"
+#include "terminal/termination.h"
 
 #include <cerrno>
 #include <csignal>
@@ -7,10 +7,10 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "textio/operator_keys.h"
-#include "textio/printer_stream.h"
-#include "textio/process_signals.h"
-#include "textio/terminal.h"
+#include "terminal/operator_keys.h"
+#include "printer/printer_stream.h"
+#include "terminal/process_signals.h"
+#include "terminal/terminal.h"
 
 namespace moontrack {
 

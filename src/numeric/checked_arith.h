@@ -14,7 +14,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "textio/run_failure.h"
+#include "numeric/run_failure.h"
 
 namespace moontrack {
 
