@@ -46,7 +46,7 @@
 #include "report/report_texts.h"
 #include "run/program.h"
 #include "run/run_context.h"
-#include "textio/ask_question.h"
+#include "terminal/console_answers.h"
 #include "terminal/console.h"
 #include "printer/printer_stream.h"
 #include "textio/read_fields.h"

@@ -2,27 +2,27 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <vector>
 
-#include "terminal/console.h"
 #include "textio/read_fields.h"
+#include "textio/text_stream.h"
 
 namespace moontrack {
 
-// Writes the prompt and "? ", reads an answer line, and repeats the question
-// after "Redo from start" until the line splits into the asked fields.
-// Returns one value per field. At the end of input raises "Input past end of
-// file" with the current line; Ctrl+C raises RunBreak.
-std::vector<FieldValue> ask_question(Console& console, std::string_view prompt,
+// Where answer lines come from. `read_line` is called after the prompt and
+// "? " are written; it returns the answer as finally edited, leaving the
+// stream's column after the answer as shown, or raises a failure.
+struct AnswerSource {
+  std::string (*read_line)(void* device) = nullptr;
+  void* device = nullptr;
+};
+
+// Writes the prompt and "? " on `out`, reads an answer line from `source`,
+// and repeats the question after "Redo from start" until the line splits into
+// the asked fields. Returns one value per field.
+std::vector<FieldValue> ask_question(TextStream& out, AnswerSource source, std::string_view prompt,
                                      std::initializer_list<FieldKind> kinds);
-
-// Reads one answer line on a terminal with the answer editor, shown from
-// the console's column on. Exposed for tests.
-std::string edit_answer_line(Console& console);
-
-// Reads one answer line from redirected input, bytes acting as keys.
-// Exposed for tests.
-std::string read_answer_bytes(Console& console);
 
 }  // namespace moontrack
