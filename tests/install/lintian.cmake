@@ -32,28 +32,45 @@ if(NOT count EQUAL 1)
   message(FATAL_ERROR "expected one moontrack_*.deb in ${SCRATCH}, found '${package}'")
 endif()
 
-# lintian unpacks and parses the archive and refuses to be trusted with root
+# lintian unpacks and parses the archive and will not be trusted with root
 # rights for that (it warns on every run as root). As root, as in CI, it runs
-# as the unprivileged user nobody instead; the scratch folder and the
-# package are readable by everyone.
+# as the unprivileged user nobody instead, on a copy of the package in a
+# folder of its own under /tmp: the build folder may lie where nobody cannot
+# read (root's home).
 execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
 set(run_as)
+set(copy_dir)
+set(checked "${package}")
+set(workdir "${SCRATCH}")
 if(uid STREQUAL "0")
   find_program(SETPRIV setpriv)
   if(NOT SETPRIV)
     message(FATAL_ERROR "running as root without setpriv to drop to user nobody")
   endif()
+  string(RANDOM LENGTH 12 tag)
+  set(copy_dir "/tmp/moontrack-lintian-${tag}")
+  file(MAKE_DIRECTORY "${copy_dir}")
+  file(COPY "${package}" DESTINATION "${copy_dir}"
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  file(CHMOD "${copy_dir}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+    GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  get_filename_component(name "${package}" NAME)
+  set(checked "${copy_dir}/${name}")
+  set(workdir "${copy_dir}")
   set(run_as "${SETPRIV}" --reuid=nobody --regid=nogroup --clear-groups
-    env HOME=/nonexistent)
+    env HOME=/nonexistent TMPDIR=/tmp)
 endif()
 
 execute_process(
   COMMAND ${run_as} "${LINTIAN}" --display-info --pedantic --tag-display-limit 0
-          "${package}"
-  WORKING_DIRECTORY "${SCRATCH}"
+          "${checked}"
+  WORKING_DIRECTORY "${workdir}"
   RESULT_VARIABLE rc
   OUTPUT_VARIABLE tags
   ERROR_VARIABLE err)
+if(copy_dir)
+  file(REMOVE_RECURSE "${copy_dir}")
+endif()
 
 set(bad)
 set(other)
