@@ -1,6 +1,6 @@
 # cmake -P script: stage the install under SCRATCH, run the installed binary
 # with its standard input and output redirected, and check the table it prints.
-# Arguments: BUILD_DIR, SCRATCH, PREFIX, BINDIR, MANDIR.
+# Arguments: BUILD_DIR, SCRATCH, PREFIX, BINDIR, MANDIR, DOCDIR.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -26,8 +26,9 @@ endif()
 
 set(root "${SCRATCH}${PREFIX}")
 set(program "${root}/${BINDIR}/moontrack")
-set(page "${root}/${MANDIR}/man1/moontrack.1")
-foreach(path IN ITEMS "${program}" "${page}")
+set(page "${root}/${MANDIR}/man1/moontrack.1.gz")
+set(docs "${root}/${DOCDIR}")
+foreach(path IN ITEMS "${program}" "${page}" "${docs}/copyright" "${docs}/changelog.gz")
   if(NOT EXISTS "${path}")
     message(FATAL_ERROR "not installed: ${path}\n${install_log}")
   endif()

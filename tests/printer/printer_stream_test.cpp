@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <linux/lp.h>
 #include <poll.h>
 #include <string>
@@ -241,8 +242,8 @@ struct ScratchDir {
     path = ::mkdtemp(name);
   }
   ~ScratchDir() {
-    std::string command = "rm -rf '" + path + "'";
-    static_cast<void>(std::system(command.c_str()));
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
   }
 };
 
