@@ -37,6 +37,7 @@ void console_put_line_end(TextStream& stream) {
   Console& c = console_of(stream);
   c.out_buffer.append("\r\n");
   stream.column = 1;
+  stream.lines_ended += 1;
   echo(c, 13);
   if (c.out_buffer.size() >= flush_threshold) flush_console(c);
 }
