@@ -1,6 +1,7 @@
 // The spooler through libcups: no command is run, so nothing the operator
 // answers (the station name goes into the job title) can change what is done.
 #include <cups/cups.h>
+#include <cups/pwg.h>
 
 #include "numeric/run_failure.h"
 #include "printer/spooler_job.h"
@@ -34,16 +35,19 @@ void release(SpoolerJob* job) {
   raise_failure(FailureMessage::device_unavailable);
 }
 
-// The options that lay the copy's pages on the destination's default paper.
+// The options that lay the copy's pages on the paper the destination uses by
+// default (the job names no paper of its own).
 std::string options_for(SpoolerJob& job) {
   int width = 0;
   int length = 0;
   cups_dinfo_t* info = cupsCopyDestInfo(job.http, job.dest);
   if (info != nullptr) {
-    cups_size_t size{};
-    if (cupsGetDestMediaDefault(job.http, job.dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size) != 0) {
-      width = size.width;
-      length = size.length;
+    ipp_attribute_t* media = cupsFindDestDefault(job.http, job.dest, info, "media");
+    const char* name = media != nullptr ? ippGetString(media, 0, nullptr) : nullptr;
+    const pwg_media_t* size = name != nullptr ? pwgMediaForPWG(name) : nullptr;
+    if (size != nullptr) {
+      width = size->width;
+      length = size->length;
     }
     cupsFreeDestInfo(info);
   }
