@@ -110,17 +110,25 @@ TEST(StandardOutput, a_reader_that_goes_ends_a_run_with_hard_copy_too) {
   const int input = temporary_input("W1AW\rY\r45,0\r90,0\r1\r\r7,17,1982\r3000\rN\r");
   Child child = start_child(MOONTRACK_E2E_BINARY, input, output_pipe);
   close(input);
-  ASSERT_TRUE(read_until(child, "POSITION OF MOON ON", milliseconds(10000)));
-  // Reads the printer meanwhile, so that its small buffer never fills.
+  // The printer is read all the while, so that its small buffer never fills.
   SideChannel& side = printer.side;
-  char buf[65536];
-  close_output(child);
-  bool ended = false;
-  for (int i = 0; i < 200 && !ended; ++i) {
+  auto read_printer = [&side] {
+    char buf[65536];
     ssize_t got = 0;
     while ((got = read(side.fd, buf, sizeof buf)) > 0) {
       side.received.append(buf, static_cast<std::size_t>(got));
     }
+  };
+  bool found = false;
+  for (int i = 0; i < 500 && !found; ++i) {
+    read_printer();
+    found = read_until(child, "POSITION OF MOON ON", milliseconds(20));
+  }
+  ASSERT_TRUE(found);
+  close_output(child);
+  bool ended = false;
+  for (int i = 0; i < 200 && !ended; ++i) {
+    read_printer();
     ended = child_ended(child, milliseconds(50));
   }
   EXPECT_TRUE(ended) << "the run went on after its reader had gone";
