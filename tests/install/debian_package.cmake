@@ -1,6 +1,6 @@
 # cmake -P script: build the Debian package from BUILD_DIR into SCRATCH and
 # check its contents and control fields. Arguments: BUILD_DIR, SCRATCH,
-# CPACK, DPKG_DEB.
+# CPACK, DPKG_DEB, SPOOLER (ON when the program prints through libcups).
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -40,4 +40,7 @@ execute_process(COMMAND "${DPKG_DEB}" --field "${packages}" Package Depends
 if(NOT rc EQUAL 0 OR NOT fields MATCHES "Package: moontrack\n"
    OR NOT fields MATCHES "Depends: [^\n]*libc6")
   message(FATAL_ERROR "unexpected control fields:\n${fields}")
+endif()
+if(SPOOLER AND NOT fields MATCHES "Depends: [^\n]*libcups2")
+  message(FATAL_ERROR "the program prints through the spooler, yet does not depend on libcups2:\n${fields}")
 endif()
