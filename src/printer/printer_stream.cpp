@@ -136,7 +136,8 @@ void ensure_open(PrinterStream& printer) {
     open_printer(printer);
     return;
   }
-  const std::string_view name = printer.station_name != nullptr ? *printer.station_name : "";
+  std::string_view name;
+  if (printer.station_name != nullptr) name = *printer.station_name;
   printer.job = open_spooler_job(printer.destination, spooler_job_title(name));
   printer.printer_open = true;
 }
