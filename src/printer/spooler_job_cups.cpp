@@ -18,6 +18,7 @@ struct SpoolerJob {
 namespace {
 
 constexpr int connect_timeout_ms = 30000;
+constexpr double io_timeout_seconds = 30;
 constexpr const char* document_format = CUPS_FORMAT_TEXT;
 
 // The run has no one to ask for a password: a scheduler that wants one
@@ -62,6 +63,8 @@ SpoolerJob* open_spooler_job(std::string_view destination, const std::string& ti
   job->http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                            connect_timeout_ms, nullptr);
   if (job->http == nullptr) unavailable(job);
+  // A scheduler that stops answering fails the run rather than holding it.
+  httpSetTimeout(job->http, io_timeout_seconds, nullptr, nullptr);
 
   const std::string name(destination);
   job->dest = cupsGetNamedDest(job->http, name.empty() ? nullptr : name.c_str(), nullptr);
