@@ -312,6 +312,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case RunEnd::out_of_memory:
       require(false, "a bounded input never runs out of memory", detail);
       break;
+    case RunEnd::output_lost:
+      require(false, "output into memory is never lost", detail);
+      break;
   }
   return 0;
 }

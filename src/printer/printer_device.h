@@ -2,8 +2,8 @@
 
 namespace moontrack {
 
-// Path of the character device that receives the hard copy; defined by each
-// executable (see src/run/printer_device.cpp).
-extern const char* const printer_device_path;
+// Where the hard copy goes: "cups", "cups:NAME" or a character device path
+// (see init_printer); defined by each executable (src/run/printer_device.cpp).
+extern const char* const printer_setting;
 
 }  // namespace moontrack

@@ -15,6 +15,7 @@
 
 #include "printer/printer_device.h"
 #include "printer/printer_errors.h"
+#include "printer/spooler_job.h"
 #include "numeric/run_failure.h"
 
 namespace moontrack {
@@ -111,6 +112,10 @@ ssize_t write_one_byte(int fd, unsigned char code) {
 }
 
 void send_byte(PrinterStream& printer, unsigned char code) {
+  if (printer.job != nullptr) {
+    write_spooler_byte(*printer.job, code);
+    return;
+  }
   for (;;) {
     const ssize_t written = write_one_byte(printer.fd, code);
     if (written == 1) return;
@@ -126,7 +131,15 @@ void send_byte(PrinterStream& printer, unsigned char code) {
 }
 
 void ensure_open(PrinterStream& printer) {
-  if (!printer.printer_open) open_printer(printer);
+  if (printer.printer_open) return;
+  if (printer.device_path != nullptr) {
+    open_printer(printer);
+    return;
+  }
+  std::string_view name;
+  if (printer.station_name != nullptr) name = *printer.station_name;
+  printer.job = open_spooler_job(printer.destination, spooler_job_title(name));
+  printer.printer_open = true;
 }
 
 void printer_put_char(TextStream& stream, unsigned char code) {
@@ -138,6 +151,7 @@ void printer_put_char(TextStream& stream, unsigned char code) {
   } else if (code == carriage_return) {
     stream.column = 1;
     send_byte(printer, line_feed);
+    stream.lines_ended += 1;
   } else if (code == backspace && stream.column > 1) {
     stream.column -= 1;
   }
@@ -145,6 +159,7 @@ void printer_put_char(TextStream& stream, unsigned char code) {
     send_byte(printer, carriage_return);
     send_byte(printer, line_feed);
     stream.column = 1;
+    stream.lines_ended += 1;
   }
 }
 
@@ -154,27 +169,43 @@ void printer_put_line_end(TextStream& stream) {
   send_byte(printer, carriage_return);
   send_byte(printer, line_feed);
   stream.column = 1;
+  stream.lines_ended += 1;
 }
 
 }  // namespace
 
-void init_printer(PrinterStream& printer, const char* device_path) {
+void init_printer(PrinterStream& printer, const char* setting) {
   printer = PrinterStream{};
   printer.stream.put_char_fn = printer_put_char;
   printer.stream.put_line_end_fn = printer_put_line_end;
   printer.stream.device = &printer;
-  printer.device_path = device_path;
+  const std::string_view text = setting;
+  constexpr std::string_view spooler = "cups";
+  if (text == spooler) return;
+  if (text.size() > spooler.size() && text.substr(0, spooler.size() + 1) == "cups:") {
+    printer.destination = text.substr(spooler.size() + 1);
+    return;
+  }
+  printer.device_path = setting;
 }
 
 PrinterStream& printer_stream() {
   static PrinterStream printer;
-  static const bool ready = (init_printer(printer, printer_device_path), true);
+  static const bool ready = (init_printer(printer, printer_setting), true);
   static_cast<void>(ready);
   return printer;
 }
 
 void close_printer(PrinterStream& printer) {
-  if (printer.printer_open) ::close(printer.fd);
+  if (printer.job != nullptr) {
+    // Cleared first: should ending the document fail, nothing is left to
+    // close a second time.
+    SpoolerJob* job = printer.job;
+    printer.job = nullptr;
+    close_spooler_job(job);
+  } else if (printer.printer_open) {
+    ::close(printer.fd);
+  }
   printer.fd = -1;
   printer.printer_open = false;
   printer.parallel_driver = false;

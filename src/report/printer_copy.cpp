@@ -19,16 +19,18 @@ constexpr std::string_view banner_station = "DATA COMPUTED FOR ";
 constexpr std::string_view banner_windows =
     "U = EUROPEAN WINDOW. W = W-VE WINDOW. J = JA-VK-ZL WINDOW";
 
-// Page geometry, in lines, for 66-line paper. A day header low on the page
-// feeds to line 70 counted from the top of the current page: the rest of the
-// page and the 4-line top margin of the next one.
+// Page geometry, in lines, for 66-line paper. Every page feed runs the paper
+// to line 70 counted from the top of the current page: the rest of the page
+// and the 4-line top margin of the next one. It is measured afresh from the
+// count each time, so a page that ends a line early or late (a day header
+// after the lines between days, a row behind a separator) still leaves the
+// next page starting at the top of a sheet.
 constexpr ext feed_target = 70;
 constexpr ext usual_feed_lines = 10;    // from a full page of 60 lines
 constexpr ext day_header_limit = 56;    // a header after this many lines feeds first
 constexpr ext row_limit = 60;           // a row that fills this many lines feeds after it
 constexpr float top_margin = 4;         // empty lines at the top of a page
 constexpr float margin_and_heading = 6; // the margin, the column heading, an empty line
-constexpr float banner_lines = 13;
 constexpr ext day_header_lines = 4;
 
 void empty_line(TextStream& printer) { print_line(printer, {}); }
@@ -37,11 +39,13 @@ void count_lines(PageCounters& pages, ext lines) {
   pages.lines_on_page = store(static_cast<ext>(pages.lines_on_page) + lines);
 }
 
+void measure_feed(PageCounters& pages) {
+  pages.feed_lines = store(feed_target - static_cast<ext>(pages.lines_on_page));
+}
+
 // Runs the paper on with feed_lines empty lines. A feed longer than usual
-// was set by a day header, which brings its own column heading, and puts the
-// usual length back; otherwise the heading is repeated below the margin. A
-// shorter feed (a day header asked for one from line 61) stays in force
-// until a day header sets another.
+// comes from a day header, which brings its own column heading, and puts the
+// usual length back; otherwise the heading is repeated below the margin.
 void page_feed(TextStream& printer, PageCounters& pages) {
   begin_line(line::page_feed_lines);
   for (ext n = 1; n <= static_cast<ext>(pages.feed_lines); n += 1) empty_line(printer);
@@ -59,6 +63,7 @@ void page_feed(TextStream& printer, PageCounters& pages) {
 }  // namespace
 
 void write_printer_banner(TextStream& printer, PageCounters& pages, const RunSettings& settings) {
+  const long lines_before = printer.lines_ended;
   begin_line(line::banner_top);
   empty_line(printer);
   empty_line(printer);
@@ -80,14 +85,15 @@ void write_printer_banner(TextStream& printer, PageCounters& pages, const RunSet
   begin_line(line::banner_bottom);
   empty_line(printer);
   empty_line(printer);
-  pages.lines_on_page = banner_lines;
+  // Thirteen lines, and more when a long station name wrapped.
+  pages.lines_on_page = static_cast<float>(printer.lines_ended - lines_before);
 }
 
 void write_printer_day_header(TextStream& printer, PageCounters& pages, const RequestRange& range,
                               float hhmm, float end_hhmm) {
   begin_line(line::printer_page_check);
   if (static_cast<ext>(pages.lines_on_page) >= day_header_limit) {
-    pages.feed_lines = store(feed_target - static_cast<ext>(pages.lines_on_page));
+    measure_feed(pages);
     page_feed(printer, pages);
   }
   begin_line(line::printer_day_line);
@@ -112,7 +118,10 @@ void write_printer_row(TextStream& printer, PageCounters& pages, float hhmm,
   print_row(printer, row_values(hhmm, position, window_mark));
   begin_line(line::printer_row_count);
   count_lines(pages, 1);
-  if (static_cast<ext>(pages.lines_on_page) >= row_limit) page_feed(printer, pages);
+  if (static_cast<ext>(pages.lines_on_page) >= row_limit) {
+    measure_feed(pages);
+    page_feed(printer, pages);
+  }
 }
 
 void printer_day_gap(TextStream& printer, PageCounters& pages) {

@@ -1,9 +1,11 @@
 // The hard copy: banner, day headers, rows and the empty lines between them,
 // laid out for 66-line paper by counting lines and feeding with empty lines.
 //
-// A page feed runs the paper to line 5 of the next page: it leaves a top
-// margin of four empty lines and repeats the column heading there, unless a
-// day header follows, which brings its own. Each writing statement starts
+// A page feed runs the paper to line 5 of the next page, measured from the
+// count each time, so every page is 66 lines: it leaves a top margin of four
+// empty lines and repeats the column heading there, unless a day header
+// follows, which brings its own. Lines echoed from the console are not
+// counted. Each writing statement starts
 // its own program line, so a printer failure names that line; a page feed
 // names its own lines, not the line that asked for it.
 #pragma once
@@ -20,8 +22,9 @@ struct PageCounters {
   float feed_lines = 10;    // empty lines the next page feed emits
 };
 
-// Thirteen lines: the title, the station, its position and the window codes.
-// The count restarts at 13, whatever was printed before.
+// Thirteen lines: the title, the station, its position and the window codes;
+// a station name that wraps adds the lines it takes. The count restarts at
+// the lines the banner printed, whatever was printed before.
 void write_printer_banner(TextStream& printer, PageCounters& pages, const RunSettings& settings);
 
 // Feeds to a new page first when the header would start at line 57 or later;

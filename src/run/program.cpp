@@ -24,8 +24,14 @@ RunEnd run_session(RunContext& run) {
     report_break(run.console);
     return RunEnd::broken;
   } catch (const std::bad_alloc&) {
-    report_out_of_memory(run.console);
+    try {
+      report_out_of_memory(run.console);
+    } catch (const OutputLost&) {
+      return RunEnd::output_lost;
+    }
     return RunEnd::out_of_memory;
+  } catch (const OutputLost&) {
+    return RunEnd::output_lost;
   }
 }
 
@@ -44,13 +50,17 @@ int run_program() {
   watch_operator_keys(console, &printer.echo_to_printer);
 
   RunContext run{console, printer, RunSettings{}, PageCounters{}};
+  printer.station_name = &run.settings.station_name;  // for a spooler job's title
   RunEnd how = RunEnd::normal;
   try {
     how = run_session(run);
   } catch (...) {
     // Nothing else is expected here; should it come all the same, the process
     // ends by it, but not with the terminal left in raw mode.
-    flush_console(console);
+    try {
+      flush_console(console);
+    } catch (const OutputLost&) {
+    }
     close_printer(printer);
     stop_watching_operator_keys();
     restore_terminal();

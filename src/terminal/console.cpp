@@ -18,6 +18,17 @@ namespace {
 // Output is handed to the system in blocks of about this size, so that a long
 // run neither makes a system call per line nor keeps its tables in memory.
 constexpr std::size_t flush_threshold = 1 << 16;
+// ... and at least this often while lines are written, so that a long table
+// reaches a pipe as it is computed, and a reader that has gone is noticed
+// soon after, not at the end of the request.
+constexpr long long flush_interval_ms = 100;
+
+// A clock read without a system call.
+long long coarse_now_ms() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 Console& console_of(TextStream& stream) { return *static_cast<Console*>(stream.device); }
 
@@ -37,8 +48,12 @@ void console_put_line_end(TextStream& stream) {
   Console& c = console_of(stream);
   c.out_buffer.append("\r\n");
   stream.column = 1;
+  stream.lines_ended += 1;
   echo(c, 13);
-  if (c.out_buffer.size() >= flush_threshold) flush_console(c);
+  if (c.out_buffer.size() >= flush_threshold ||
+      coarse_now_ms() - c.last_flush_ms >= flush_interval_ms) {
+    flush_console(c);
+  }
 }
 
 void console_put_char(TextStream& stream, unsigned char code) {
@@ -78,14 +93,27 @@ void init_memory_console(Console& console, std::string_view input, std::string* 
 }
 
 void flush_console(Console& c) {
+  c.last_flush_ms = coarse_now_ms();
   if (c.captured != nullptr) c.captured->append(c.out_buffer);
-  if (c.out_fd >= 0) {
+  if (c.out_fd >= 0 && !c.out_lost) {
     const char* p = c.out_buffer.data();
     std::size_t left = c.out_buffer.size();
     while (left > 0) {
-      ssize_t n = ::write(c.out_fd, p, left);
+      const ssize_t n = ::write(c.out_fd, p, left);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;  // standard output is gone: nothing sensible is left to do
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        // Another holder of the open file made it non-blocking: wait until
+        // it takes more.
+        pollfd out{c.out_fd, POLLOUT, 0};
+        ::poll(&out, 1, -1);
+        continue;
+      }
+      if (n <= 0) {
+        c.out_lost = true;
+        c.out_error = n < 0 ? errno : EIO;
+        c.out_buffer.clear();
+        throw OutputLost{c.out_error};
+      }
       p += n;
       left -= static_cast<std::size_t>(n);
     }

@@ -32,6 +32,15 @@ struct Console {
   std::size_t in_pos = 0;
   bool in_eof = false;               // standard input has ended
   bool last_byte_cr = false;         // the previous input byte was 13
+  bool out_lost = false;             // a write to out_fd failed; output is dropped
+  int out_error = 0;                 // the errno of that write
+  long long last_flush_ms = 0;       // when output was last handed to the system
+};
+
+// Thrown by flush_console when standard output cannot be written: the run
+// ends at once. Thrown once; later output is dropped.
+struct OutputLost {
+  int error_number;
 };
 
 // Sets up a console over file descriptors; tests whether they are terminals.
@@ -46,7 +55,7 @@ inline bool console_is_interactive(const Console& c) {
   return c.stdin_is_console && c.stdout_is_console;
 }
 
-// Writes pending output.
+// Writes pending output. Throws OutputLost when the system refuses it.
 void flush_console(Console& console);
 
 // Appends bytes as they stand, outside the column keeping and never echoed

@@ -119,6 +119,19 @@ void install_process_signals(const int* printer_fd) {
   sigaction(SIGPIPE, &ignore, nullptr);
 }
 
+void end_by_broken_pipe() {
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  sigemptyset(&default_action.sa_mask);
+  sigaction(SIGPIPE, &default_action, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, SIGPIPE);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(SIGPIPE);
+  _exit(128 + SIGPIPE);  // not reached
+}
+
 void start_input_signals(int fd) {
   const int flags = fcntl(fd, F_GETFL);
   if (flags < 0) return;

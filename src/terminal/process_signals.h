@@ -6,8 +6,9 @@
 //                    back, then end by the same signal with its default action
 //   SIGTSTP          give the terminal and its file flags back, then stop
 //   SIGCONT          raw mode and input signals again, and look at the keys
-//   SIGPIPE          ignored: a closed standard output must not end the run
-//                    with the terminal left in raw mode
+//   SIGPIPE          ignored: a closed standard output ends the run through
+//                    its termination steps, which then end the process by
+//                    SIGPIPE (end_by_broken_pipe)
 //   SIGWINCH         left at its default (ignored): it interrupts nothing
 //
 // Every handler keeps errno and uses async-signal-safe calls only.
@@ -42,6 +43,10 @@ struct BreakSignalHold {
   BreakSignalHold(const BreakSignalHold&) = delete;
   BreakSignalHold& operator=(const BreakSignalHold&) = delete;
 };
+
+// Ends the process by SIGPIPE with its default action, as a write to a pipe
+// without a reader ends a program that does not ignore it. Does not return.
+[[noreturn]] void end_by_broken_pipe();
 
 // Gives the owner and the O_ASYNC flag back as they were, for good.
 // Async-signal-safe; safe to call more than once.

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <poll.h>
 #include <unistd.h>
@@ -91,18 +92,29 @@ void report_out_of_memory(Console& console) {
 int terminate_run(Console& console, PrinterStream& printer, RunEnd how) {
   close_printer(printer);
   const bool ask_for_key = how == RunEnd::failure || how == RunEnd::broken;
-  if (ask_for_key && console_is_interactive(console)) {
-    write_console_raw(console, "\r\nHit any key to return to system");
+  try {
+    if (ask_for_key && console_is_interactive(console) && !console.out_lost) {
+      write_console_raw(console, "\r\nHit any key to return to system");
+      flush_console(console);
+      pause_for(prompt_pause_ms);
+      discard_console_input(console);
+      wait_for_any_key(console.in_fd);
+      write_console_raw(console, "\r\n");
+    }
     flush_console(console);
-    pause_for(prompt_pause_ms);
-    discard_console_input(console);
-    wait_for_any_key(console.in_fd);
-    write_console_raw(console, "\r\n");
+  } catch (const OutputLost&) {
+    // Noted in the console; ends the run below, once the terminal is back.
   }
-  flush_console(console);
   stop_watching_operator_keys();
   restore_terminal();
-  return 0;
+  if (!console.out_lost) return 0;
+  if (console.out_error == EPIPE) end_by_broken_pipe();
+  std::string line = "moontrack: cannot write standard output: ";
+  line += std::strerror(console.out_error);
+  line += "\n";
+  // One attempt: standard error may be gone as well.
+  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
+  return 1;
 }
 
 }  // namespace moontrack

@@ -16,6 +16,7 @@ enum class RunEnd : unsigned char {
   failure,        // a failure report
   broken,         // "*Break*"
   out_of_memory,  // "Out of memory": the run ends at once, without the key prompt
+  output_lost,    // standard output cannot be written: the run ends at once
 };
 
 // Eight characters naming the program in failure reports.
@@ -44,7 +45,12 @@ void report_out_of_memory(Console& console);
 // to system", a short pause, typed-ahead keys discarded, one key read and not
 // shown); stops watching the operator keys and gives the terminal back as it
 // was. The normal end and the end for want of memory write nothing here.
-// Returns the exit status, always 0.
+// Returns the exit status: 0, unless standard output could not be written
+// (at any point of the run or of these steps). Then there is no key prompt;
+// a pipe without a reader ends the process by SIGPIPE, as the pipe would
+// have ended it, and any other error writes
+// "moontrack: cannot write standard output: <reason>" on standard error and
+// gives status 1.
 int terminate_run(Console& console, PrinterStream& printer, RunEnd how);
 
 }  // namespace moontrack

@@ -14,6 +14,9 @@ struct TextStream {
   PutCharFn put_char_fn = nullptr;     // writes one character, keeps `column`
   PutLineEndFn put_line_end_fn = nullptr;  // ends the line, `column` = 1
   void* device = nullptr;              // the sinks' own state
+  // Line ends the sinks have sent, the printer's own wraps included: the
+  // page layout counts the lines it really printed with it.
+  long lines_ended = 0;
 };
 
 inline void put_char(TextStream& stream, unsigned char code) { stream.put_char_fn(stream, code); }

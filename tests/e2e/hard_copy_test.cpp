@@ -37,6 +37,10 @@ struct PageModel {
   int feed_lines = 10;
   std::vector<int> header_feeds;  // the count at each day header that fed first
   int row_feeds = 0;              // feeds after a row filled the page
+  // The printed line (1 to 66) of its sheet that each feed of the first
+  // request ended on, the paper starting at the top of a sheet.
+  std::vector<int> feed_end_lines;
+  bool first_request = true;
 };
 
 void empty_lines(PageModel& m, int n) {
@@ -45,6 +49,10 @@ void empty_lines(PageModel& m, int n) {
 
 void page_feed(PageModel& m) {
   empty_lines(m, m.feed_lines);
+  if (m.first_request) {
+    const auto printed = std::count(m.out.begin(), m.out.end(), '\n');
+    m.feed_end_lines.push_back(static_cast<int>((printed - 1) % 66 + 1));
+  }
   if (m.feed_lines > 10) {
     m.lines_on_page = 4;
     m.feed_lines = 10;
@@ -79,6 +87,7 @@ void row(PageModel& m, const std::string& text) {
   m.lines_on_page += 1;
   if (m.lines_on_page >= 60) {
     ++m.row_feeds;
+    m.feed_lines = 70 - m.lines_on_page;
     page_feed(m);
   }
 }
@@ -101,6 +110,7 @@ PageModel expected_copy(const std::string& console, const std::string& name) {
     if (l.rfind("LATITUDE: ", 0) == 0) position = l;
     if (l.rfind(day_count_question, 0) == 0) {
       if (!first_request) two_empty_lines(m);
+      m.first_request = first_request;
       first_request = false;
       banner(m, name, position);
       first_day = true;
@@ -177,8 +187,8 @@ TEST_F(HardCopy, copy_repeats_the_console_rows_on_pages_of_66_lines) {
       // whose banner follows the two empty lines without a page feed.
       {"day header at line 57, then a second request", "90,0",
        "7,17,1982\r3\rY\r7,20,1982\r1\rN\r", {57}},
-      // Day 2 starts at count 61: 9 empty lines, the heading repeated, and
-      // every later feed after a row is 9 empty lines too.
+      // Day 2 starts at count 61: 9 empty lines and the heading repeated;
+      // the feeds after rows that follow are measured afresh.
       {"day header at line 61", "260,0", "1,10,1990\r3\rN\r", {61}},
   };
   for (const auto& c : cases) {
@@ -195,6 +205,8 @@ TEST_F(HardCopy, copy_repeats_the_console_rows_on_pages_of_66_lines) {
     const PageModel want = expected_copy(r.output, "W1AW");
     EXPECT_EQ(want.header_feeds, c.header_feeds) << "the case no longer shows its page feed";
     EXPECT_GE(want.row_feeds, 3);
+    EXPECT_EQ(want.feed_end_lines, std::vector<int>(want.feed_end_lines.size(), 4))
+        << "every feed ends on line 4 of a new sheet";
     EXPECT_EQ(first_difference(want.out, printer.side.received), "");
 
     // Hard copy leaves the console as it is without it.

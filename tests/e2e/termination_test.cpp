@@ -187,17 +187,19 @@ TEST(Termination, a_stop_from_outside_hands_the_terminal_back_until_continued) {
   end_session(s);
 }
 
+// The reader of standard output has gone: the run ends as SIGPIPE would end
+// it, but only after its termination steps have given the terminal back.
 TEST(Termination, a_closed_standard_output_does_not_end_the_run_with_the_terminal_raw) {
   int out[2];
-  ASSERT_EQ(pipe(out), 0);
+  // Close-on-exec, so that the program holds no read end of its own.
+  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
   PtySession s = start_on_held_pty(-1, out[1]);
   close(out[0]);  // nobody reads: every write to standard output fails
   close(out[1]);
   send_keys(s, "QX9Z\rN\r60\r\r7,17,1982\r1\rN\r");
   const RunResult r = wait_exit(s, milliseconds(10000));
   EXPECT_FALSE(r.timed_out);
-  EXPECT_EQ(r.term_signal, 0);
-  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.term_signal, SIGPIPE) << "exit status " << r.exit_status << ": " << r.output;
   expect_terminal_given_back(s, "after writes to a closed pipe");
   end_session(s);
 }

@@ -1,7 +1,8 @@
 # cmake -P script: build the Debian package from BUILD_DIR into SCRATCH, check
 # its contents and control fields, and run the packaged program: it must print
 # what the built program PROGRAM prints for the same answers. Arguments:
-# BUILD_DIR, SCRATCH, CPACK, DPKG_DEB, PROGRAM.
+# BUILD_DIR, SCRATCH, CPACK, DPKG_DEB, PROGRAM, SPOOLER (ON when the program
+# prints through libcups).
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -43,6 +44,9 @@ execute_process(COMMAND "${DPKG_DEB}" --field "${packages}" Package Depends
 if(NOT rc EQUAL 0 OR NOT fields MATCHES "Package: moontrack\n"
    OR NOT fields MATCHES "Depends: [^\n]*libc6")
   message(FATAL_ERROR "unexpected control fields:\n${fields}")
+endif()
+if(SPOOLER AND NOT fields MATCHES "Depends: [^\n]*libcups2")
+  message(FATAL_ERROR "the program prints through the spooler, yet does not depend on libcups2:\n${fields}")
 endif()
 
 # The files as the package holds them: the compressed manual page is the

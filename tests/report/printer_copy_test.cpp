@@ -53,6 +53,7 @@ struct MemoryPrinter {
     line_numbers.push_back(current_line);
     current.clear();
     stream.column = 1;
+    stream.lines_ended += 1;
   }
   static void put(TextStream& s, unsigned char code) {
     MemoryPrinter& p = of(s);
@@ -115,7 +116,9 @@ struct BannerCase {
   std::vector<std::string> station_lines;  // what the station line becomes
 };
 
-TEST(PrinterCopy, banner_has_thirteen_counted_lines_and_places_the_station_name) {
+// The count after the banner is the lines it printed: thirteen, and one or
+// two more when the station name wraps.
+TEST(PrinterCopy, banner_counts_the_lines_it_printed_and_places_the_station_name) {
   const std::string lead = std::string(25, ' ') + "DATA COMPUTED FOR ";  // ends at column 43
   auto name_of = [](std::size_t n) { return std::string(n, 'N'); };
   const std::vector<BannerCase> cases = {
@@ -139,7 +142,9 @@ TEST(PrinterCopy, banner_has_thirteen_counted_lines_and_places_the_station_name)
         blanks(2),
     });
     EXPECT_EQ(printer.lines, want) << "name of " << c.name_length;
-    EXPECT_EQ(pages.lines_on_page, 13.0F) << "name of " << c.name_length;
+    EXPECT_EQ(pages.lines_on_page, static_cast<float>(printer.lines.size()))
+        << "name of " << c.name_length;
+    EXPECT_EQ(printer.lines.size(), 12 + c.station_lines.size()) << "name of " << c.name_length;
     EXPECT_EQ(pages.feed_lines, 10.0F);
     EXPECT_EQ(printer.current, "") << "every banner line ends with 13 10";
   }
@@ -192,26 +197,37 @@ TEST(PrinterCopy, row_that_fills_line_60_ends_the_page) {
   EXPECT_EQ(pages.feed_lines, 10.0F);
 }
 
-// A day header reached at line 61 leaves a 9-line feed behind: the feeds
-// after rows keep it until a day header low on a page sets a longer one,
-// which puts the usual 10 back.
-TEST(PrinterCopy, a_short_feed_stays_until_a_day_header_sets_another) {
+// Every feed is measured from the count: a feed of 9 lines after a day
+// header reached at line 61, or after a row behind a separator on line 61,
+// leaves no shorter feed behind; the next page is 66 lines again.
+TEST(PrinterCopy, every_feed_after_a_row_runs_to_the_top_of_the_next_page) {
   MemoryPrinter printer;
   PageCounters pages{59, 10};
   printer_day_gap(printer.stream, pages);
   write_printer_day_header(printer.stream, pages, july_4, 0, 2400);
+  EXPECT_EQ(tail(printer.lines, 2), join({blanks(9), {heading, ""}, {"", day_line, "", heading}}));
   EXPECT_EQ(pages.lines_on_page, 10.0F);
-  EXPECT_EQ(pages.feed_lines, 9.0F);
   for (int page = 0; page < 2; ++page) {
     while (pages.lines_on_page < 59.0F) {
       write_printer_row(printer.stream, pages, 130, sample_position(), 'W');
     }
     const std::size_t before_row = printer.lines.size();
     write_printer_row(printer.stream, pages, 130, sample_position(), 'W');
-    EXPECT_EQ(tail(printer.lines, before_row), join({{sample_row}, blanks(9), {heading, ""}}))
+    EXPECT_EQ(tail(printer.lines, before_row), join({{sample_row}, blanks(10), {heading, ""}}))
         << "page " << page;
     EXPECT_EQ(pages.lines_on_page, 6.0F);
   }
+
+  // A row behind a separator on line 60 lands on line 61.
+  while (pages.lines_on_page < 59.0F) {
+    write_printer_row(printer.stream, pages, 130, sample_position(), 'W');
+  }
+  printer_separator(printer.stream, pages);
+  const std::size_t before_row = printer.lines.size();
+  write_printer_row(printer.stream, pages, 130, sample_position(), 'W');
+  EXPECT_EQ(tail(printer.lines, before_row), join({{sample_row}, blanks(9), {heading, ""}}));
+  EXPECT_EQ(pages.lines_on_page, 6.0F);
+
   while (pages.lines_on_page < 57.0F) {
     write_printer_row(printer.stream, pages, 130, sample_position(), 'W');
   }
@@ -275,7 +291,7 @@ TEST(PrinterCopy, each_statement_names_its_own_program_line) {
         repeat(2, line::banner_bottom), repeat(13, line::page_feed_lines),
         repeat(2, line::printer_day_line), repeat(2, line::printer_column_header),
         repeat(1, line::printer_separator), repeat(1, line::printer_row),
-        repeat(10, line::page_feed_lines), repeat(2, line::page_feed_header),
+        repeat(9, line::page_feed_lines), repeat(2, line::page_feed_header),
         repeat(2, line::printer_day_gap), repeat(2, line::printer_request_gap)}) {
     want.insert(want.end(), part.begin(), part.end());
   }
@@ -311,12 +327,14 @@ TEST(PrinterCopy, a_device_failure_in_a_page_feed_names_the_feed_line) {
 // Moon is up in two runs a day with a separator between them, rising and
 // setting later each day. The pattern is shifted in 10-minute steps, with
 // runs of several lengths, so that day headers, separators and day gaps fall
-// on every line near the end of a page. After every call the count must
-// agree with the paper: the lines since the banner, or since the blank lines
-// of the last feed plus the four of the top margin. Rows stop at line 60 (61
-// behind a separator on line 60), and every feed after a row repeats the
-// column heading.
+// on every line near the end of a page, and the station name is short, fills
+// its banner line or wraps. After every call the count must agree with the
+// paper: the lines since the banner, or since the blank lines of the last
+// feed plus the four of the top margin. Rows stop at line 60 (61 behind a
+// separator on line 60), every feed after a row repeats the column heading,
+// and every feed ends on line 4 of a new 66-line page.
 TEST(PrinterCopy, three_day_runs_count_every_line_of_every_page) {
+  const std::string names[] = {"W1AW", std::string(37, 'N'), std::string(80, 'N')};
   std::set<int> header_feeds_from;  // lines_on_page before a day header that fed
   int rows_on_line_61 = 0;
   int feeds_after_rows = 0;
@@ -324,7 +342,7 @@ TEST(PrinterCopy, three_day_runs_count_every_line_of_every_page) {
     MemoryPrinter printer;
     PageCounters pages;
     RequestRange range{7, 4, 1982, 3};
-    write_printer_banner(printer.stream, pages, station("W1AW"));
+    write_printer_banner(printer.stream, pages, station(names[shift % 3]));
     auto check_count = [&](const char* after) {
       std::size_t page_start = 0;
       for (std::size_t i = printer.lines.size(); i > 0; --i) {
@@ -372,6 +390,15 @@ TEST(PrinterCopy, three_day_runs_count_every_line_of_every_page) {
         check_count("day gap");
       }
       if (HasFailure()) return;  // one report per fault, not one per line
+    }
+    for (std::size_t i = 0; i < printer.lines.size(); ++i) {
+      const bool feed = printer.line_numbers[i] == line::page_feed_lines;
+      const bool last_of_feed =
+          feed && (i + 1 == printer.lines.size() || printer.line_numbers[i + 1] != line::page_feed_lines);
+      if (last_of_feed) {
+        ASSERT_EQ(static_cast<int>(i) % page_length + 1, 4)
+            << "a feed ending on printed line " << i + 1 << ", shift " << shift;
+      }
     }
   }
   // The runs did reach the cases near a page's end.
