@@ -2,6 +2,8 @@
 // Both are rebuilt for every instant; nothing carries over between instants.
 #pragma once
 
+#include "numeric/checked_arith.h"
+
 namespace moontrack {
 
 // All fields radians of full_turn.
@@ -15,6 +17,13 @@ struct MoonPosition {
   float hour_term = 0.0F;        // longitude_rad - gha, not reduced
   float elevation = 0.0F;        // positive above the horizon
   float azimuth = 0.0F;          // from north through east, [0, full_turn]
+};
+
+// Sines and cosines of one instant's stored angles, each computed once and
+// used by every formula of the instant that needs it.
+struct MoonTrig {
+  SinCos declination;  // of MoonPosition::declination
+  SinCos hour_term;    // of MoonPosition::hour_term
 };
 
 // Degrees of Greenwich hour angle.

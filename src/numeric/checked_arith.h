@@ -7,6 +7,7 @@
 //   divide          non-zero / 0 -> Division by zero,  0 / 0 -> Overflow
 //   square_root     negative argument                       -> Illegal function call
 //   sine, cosine    |argument| above 2^31                   -> Illegal function call
+//                   (for a SinCos: when a formula first uses it)
 //   to_int16        outside -32768..32767 after rounding    -> Overflow
 // No infinity or NaN ever leaves this layer.
 #pragma once
@@ -14,11 +15,10 @@
 #include <cmath>
 #include <cstdint>
 
+#include "numeric/extended_trig.h"
 #include "numeric/run_failure.h"
 
 namespace moontrack {
-
-using ext = long double;
 
 // Rounds an extended value to single precision (to nearest, ties to even).
 // Notes: a value whose rounding would exceed 3.4028235E+38 in magnitude, or a
@@ -48,18 +48,33 @@ inline ext square_root(ext x) {
 
 inline constexpr ext trig_argument_limit = 2147483648.0L;  // 2^31
 
+inline bool trig_argument_in_range(ext x) { return std::fabs(x) <= trig_argument_limit; }
+
 inline ext sine(ext x) {
-  if (!(std::fabs(x) <= trig_argument_limit)) raise_failure(FailureMessage::illegal_function_call);
-  return std::sin(x);
+  if (!trig_argument_in_range(x)) raise_failure(FailureMessage::illegal_function_call);
+  return trig::sin_of(x);
 }
 
 inline ext cosine(ext x) {
-  if (!(std::fabs(x) <= trig_argument_limit)) raise_failure(FailureMessage::illegal_function_call);
-  return std::cos(x);
+  if (!trig_argument_in_range(x)) raise_failure(FailureMessage::illegal_function_call);
+  return trig::cos_of(x);
+}
+
+// The sine and cosine of one argument, computed together and once. An
+// argument beyond the limit is only marked here: the failure belongs to the
+// formula that uses the values, so it is raised by `checked` there.
+inline SinCos sine_cosine(ext x) {
+  if (!trig_argument_in_range(x)) return SinCos{0.0L, 1.0L, false};
+  return trig::sin_cos_of(x);
+}
+
+inline const SinCos& checked(const SinCos& v) {
+  if (!v.in_range) raise_failure(FailureMessage::illegal_function_call);
+  return v;
 }
 
 // Arctangent in true radians, result in (-pi/2, pi/2).
-inline ext arctan(ext x) { return std::atan(x); }
+inline ext arctan(ext x) { return trig::atan_of(x); }
 
 // Largest integer not greater than x.
 inline ext floor_of(ext x) { return std::floor(x); }

@@ -29,7 +29,7 @@ void empty_line(Console& console) { print_line(console.stream, {txt("")}); }
 // The rows of one day, 0000 to 2400.
 // The calendar, lunar and printer operations start their own program lines;
 // the sweep starts the lines of its own steps.
-void sweep_day(RunContext& run, const RequestRange& range) {
+void sweep_day(RunContext& run, const RequestRange& range, const StationAngles& station) {
   const RunSettings& s = run.settings;
   Console& con = run.console;
 
@@ -65,17 +65,18 @@ void sweep_day(RunContext& run, const RequestRange& range) {
     const float days_since_epoch = store(ext{days_at_0h} + ext{day_fraction});
 
     MoonPosition moon{};
+    MoonTrig trig;
     ecliptic_position(days_since_epoch, moon);
-    equatorial_position(moon);
+    equatorial_position(moon, trig.declination);
     const WindowBounds bounds = window_bounds(moon.declination);
     moon.gha = greenwich_hour_angle(days_at_0h, day_fraction, moon.right_ascension);
-    horizon_elevation(moon, s.latitude_rad, s.longitude_rad);
+    horizon_elevation(moon, station, trig);
 
     begin_line(line::below_horizon_test);
     const bool selected = moon.elevation >= 0.0F;
     begin_line(line::above_limit_test);
     if (selected && !(elevation_limit < ext{moon.elevation})) {
-      moon.azimuth = horizon_azimuth(moon.declination, moon.hour_term, moon.elevation, s.latitude_rad);
+      moon.azimuth = horizon_azimuth(moon, station, trig);
       begin_line(line::separator_test);
       if (ext{day_fraction} - ext{last_row_fraction} > separator_gap) {
         empty_line(con);
@@ -98,8 +99,11 @@ void sweep_day(RunContext& run, const RequestRange& range) {
 }  // namespace
 
 void run_request(RunContext& run, RequestRange& range) {
+  // The station's sines and cosines, once for all the request's instants.
+  const StationAngles station =
+      station_angles(run.settings.latitude_rad, run.settings.longitude_rad);
   for (;;) {
-    sweep_day(run, range);
+    sweep_day(run, range, station);
     begin_line(line::end_of_day_line);
     empty_line(run.console);
     begin_line(line::days_left_count);
