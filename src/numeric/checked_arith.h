@@ -77,7 +77,21 @@ inline const SinCos& checked(const SinCos& v) {
 inline ext arctan(ext x) { return trig::atan_of(x); }
 
 // Largest integer not greater than x.
-inline ext floor_of(ext x) { return std::floor(x); }
+// Adding and taking away 1.5 x 2^63 rounds x to a whole number (the rounding
+// mode is always to nearest); one step down where that went above x gives
+// the floor, exactly as std::floor but without switching the x87 rounding
+// mode twice. Zeros, values already whole (from 2^62 on), infinities and
+// NaNs are returned as they stand, as std::floor does.
+inline ext floor_of(ext x) {
+#if defined(MOONTRACK_X87_TRIG) && MOONTRACK_X87_TRIG
+  if (x == 0.0L || !(std::fabs(x) < 0x1p62L)) return x;
+  constexpr ext shift = 0x1.8p63L;
+  const ext nearest = (x + shift) - shift;
+  return nearest > x ? nearest - 1.0L : nearest;
+#else
+  return std::floor(x);
+#endif
+}
 
 // Rounds to the nearest whole number, halves to even, as a 16-bit integer.
 inline std::int16_t to_int16(ext x) {
