@@ -1,6 +1,6 @@
 // A whole run in process: the dialogue, a request of many days at a
-// one-minute increment and its tables written to a regular file, against
-// the computation alone for the same instants. The difference is what the
+// one-minute increment and its tables written to /dev/null, against the
+// computation alone for the same instants. The difference is what the
 // dialogue, the day sweep's bookkeeping and the output cost on top of the
 // lunar theory; max_rss_kb shows that memory does not grow with the days.
 #include <benchmark/benchmark.h>
@@ -9,7 +9,6 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "calendar/advance_date.h"
@@ -38,9 +37,9 @@ namespace {
 // 0000, 0001, ... 2359 and the 2400 row.
 constexpr long instants_per_day = 1441;
 
-// Station 45 N 90 W from 1990 January 1, one-minute increment, no hard copy.
+// The built-in station from 2025 January 1, one-minute increment, no hard copy.
 std::string answers(long days) {
-  return "BENCH\rN\r45,0\r90,0\r1\r\r1,1,1990\r" + std::to_string(days) + "\rN\r";
+  return "QX9Z\rN\r1\r\r1,1,2025\r" + std::to_string(days) + "\rN\r";
 }
 
 // A temporary regular file; unlinked at once, so nothing is left behind.
@@ -73,17 +72,14 @@ void set_rate_counters(benchmark::State& state, long days) {
 void BM_whole_run(benchmark::State& state) {
   const long days = state.range(0);
   const int in_fd = scratch_file(answers(days));
-  const int out_fd = scratch_file("");
+  const int out_fd = open("/dev/null", O_WRONLY);
   if (in_fd < 0 || out_fd < 0) {
-    state.SkipWithError("cannot create the scratch files in /tmp");
+    state.SkipWithError("cannot create the answers in /tmp or open /dev/null");
     return;
   }
-  off_t written = 0;
   for (auto _ : state) {
     state.PauseTiming();
     lseek(in_fd, 0, SEEK_SET);
-    if (ftruncate(out_fd, 0) != 0) state.SkipWithError("ftruncate");
-    lseek(out_fd, 0, SEEK_SET);
     Console console;
     init_console(console, in_fd, out_fd);
     PrinterStream printer;
@@ -97,15 +93,11 @@ void BM_whole_run(benchmark::State& state) {
     state.PauseTiming();
     close_printer(printer);
     if (how != RunEnd::normal) state.SkipWithError("the run did not end normally");
-    struct stat info {};
-    fstat(out_fd, &info);
-    written = info.st_size;
     state.ResumeTiming();
   }
   close(in_fd);
   close(out_fd);
   set_rate_counters(state, days);
-  state.counters["output_bytes"] = static_cast<double>(written);
   state.counters["max_rss_kb"] = static_cast<double>(max_rss_kb());
 }
 BENCHMARK(BM_whole_run)->Arg(30)->Arg(365)->Unit(benchmark::kMillisecond)->MinTime(2.0);
