@@ -38,10 +38,9 @@ test-long: build
 ARM_BUILD ?= build-arm
 ARM_DAYS ?= 31
 ARM_EMULATOR ?= qemu-aarch64 -L /usr/aarch64-linux-gnu
-# Tests that do not run under qemu-user: the pseudo-terminal ones (the
-# emulator does not pass the terminal ioctls of an emulated child through
-# reliably) and the packaging ones, which belong to the host.
-ARM_EXCLUDE ?= ^(install|layout)\.|Pty|OnPty|Terminal
+# The packaging tests belong to the host; everything else, the pseudo-terminal
+# tests included, runs under the emulator.
+ARM_EXCLUDE ?= ^install\.
 
 test-arm: build
 	cmake -S . -B $(ARM_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake \

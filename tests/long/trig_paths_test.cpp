@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -74,6 +76,10 @@ std::vector<Day> all_dates() {
   return dates;
 }
 
+bool same_values(const std::vector<float>& a, const std::vector<float>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
 struct Mismatch {
   Day day;
   std::size_t index = 0;   // first differing value of the day
@@ -88,6 +94,7 @@ TEST(TrigPaths, every_stored_value_of_two_centuries_is_the_same_float_on_both_pa
   std::atomic<long> failures{0};
   std::atomic<long> differing_days{0};
   std::mutex lock;
+  std::vector<Day> again;
   std::vector<Mismatch> mismatches;
 
   // Each date runs twice: at one station with a one-minute increment, and at
@@ -108,23 +115,11 @@ TEST(TrigPaths, every_stored_value_of_two_centuries_is_the_same_float_on_both_pa
         (void)moontrack_reference::trig_paths_impl::day_values(day, reference);
         instants += n;
         values += static_cast<long>(reference.size());
-        for (const float v : reference) {
-          if (v != v) ++failures;  // recorded failures (NaN markers)
-        }
-        const bool same = fast.size() == reference.size() &&
-                          std::memcmp(fast.data(), reference.data(), fast.size() * sizeof(float)) == 0;
-        if (!same) {
-          ++differing_days;
-          std::size_t k = 0;
-          while (k < fast.size() && k < reference.size() &&
-                 std::memcmp(&fast[k], &reference[k], sizeof(float)) == 0) {
-            ++k;
-          }
+        bool failed = false;
+        for (const float v : reference) failed = failed || v != v;  // a failure's NaN marker
+        if (failed || !same_values(fast, reference)) {
           const std::lock_guard<std::mutex> hold(lock);
-          if (mismatches.size() < 20) {
-            mismatches.push_back({day, k, k < fast.size() ? fast[k] : 0.0F,
-                                  k < reference.size() ? reference[k] : 0.0F});
-          }
+          again.push_back(day);
         }
       }
     }
@@ -133,6 +128,41 @@ TEST(TrigPaths, every_stored_value_of_two_centuries_is_the_same_float_on_both_pa
   std::vector<std::thread> pool;
   for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work, t, threads);
   for (std::thread& t : pool) t.join();
+
+  // The threads share the program's one line counter, so the line a failure
+  // names is only certain with one thread: days with a failure or a
+  // difference are compared once more alone, and only that comparison counts.
+  std::vector<float> fast;
+  std::vector<float> reference;
+  for (const Day& day : again) {
+    fast.clear();
+    reference.clear();
+    (void)moontrack::trig_paths_impl::day_values(day, fast);
+    (void)moontrack_reference::trig_paths_impl::day_values(day, reference);
+    for (const float v : reference) {
+      if (v != v) {
+        ++failures;
+        const auto bits = std::bit_cast<std::uint32_t>(v);
+        std::printf("failure recorded: %g/%g/%g step %g at %g, %g: message %u, line %u\n",
+                    static_cast<double>(day.month), static_cast<double>(day.day),
+                    static_cast<double>(day.year), static_cast<double>(day.step_minutes),
+                    static_cast<double>(day.latitude_deg), static_cast<double>(day.longitude_deg),
+                    (bits >> 16) & 0x3FU, bits & 0xFFFFU);
+      }
+    }
+    if (!same_values(fast, reference)) {
+      ++differing_days;
+      std::size_t k = 0;
+      while (k < fast.size() && k < reference.size() &&
+             std::memcmp(&fast[k], &reference[k], sizeof(float)) == 0) {
+        ++k;
+      }
+      if (mismatches.size() < 20) {
+        mismatches.push_back({day, k, k < fast.size() ? fast[k] : 0.0F,
+                              k < reference.size() ? reference[k] : 0.0F});
+      }
+    }
+  }
 
   std::printf("%zu dates, %ld instants, %ld stored values compared, %ld failures recorded, "
               "%ld days with a difference\n",
