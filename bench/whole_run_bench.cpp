@@ -103,12 +103,17 @@ void BM_whole_run(benchmark::State& state) {
 BENCHMARK(BM_whole_run)->Arg(30)->Arg(365)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The same instants with nothing but the position chain and the clock and
-// date steps: what the run would cost if writing the tables were free.
+// date steps, each instant computed in full (without the sweep's reuse of an
+// unchanged day count's positions): what the computation costs when writing
+// the tables is left out.
 void BM_compute_only_sweep(benchmark::State& state) {
   const long days = state.range(0);
   const float latitude_rad = store(ext{45} * ext{rad_per_deg});
   const float longitude_rad = store(ext{90} * ext{rad_per_deg});
   constexpr float step_minutes = 1.0F;
+#if __has_include("numeric/extended_trig.h")
+  const StationAngles station = station_angles(latitude_rad, longitude_rad);
+#endif
   for (auto _ : state) {
     float month = 1.0F;
     float day = 1.0F;
@@ -123,6 +128,19 @@ void BM_compute_only_sweep(benchmark::State& state) {
         const float day_fraction = day_fraction_of(hhmm);
         const float days_since_epoch = store(ext{days_at_0h} + ext{day_fraction});
         MoonPosition moon{};
+#if __has_include("numeric/extended_trig.h")
+        // Sines and cosines once per instant and per run, as the sweep takes them.
+        MoonTrig trig;
+        ecliptic_position(days_since_epoch, moon);
+        equatorial_position(moon, trig.declination);
+        const WindowBounds bounds = window_bounds(moon.declination);
+        moon.gha = greenwich_hour_angle(days_at_0h, day_fraction, moon.right_ascension);
+        horizon_elevation(moon, station, trig);
+        if (moon.elevation >= 0.0F) {
+          moon.azimuth = horizon_azimuth(moon, station, trig);
+          benchmark::DoNotOptimize(classify_window(moon.declination, moon.gha, bounds));
+        }
+#else
         ecliptic_position(days_since_epoch, moon);
         equatorial_position(moon);
         const WindowBounds bounds = window_bounds(moon.declination);
@@ -133,6 +151,7 @@ void BM_compute_only_sweep(benchmark::State& state) {
               horizon_azimuth(moon.declination, moon.hour_term, moon.elevation, latitude_rad);
           benchmark::DoNotOptimize(classify_window(moon.declination, moon.gha, bounds));
         }
+#endif
         benchmark::DoNotOptimize(moon);
         hhmm = step_clock(hhmm, step_minutes);
       }
