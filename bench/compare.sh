@@ -19,6 +19,7 @@ scratch=$(mktemp -d /tmp/moontrack-compare-XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
 
 command -v hyperfine >/dev/null || { echo "hyperfine is needed (apt-get install hyperfine)" >&2; exit 1; }
+[ -x /usr/bin/time ] || { echo "/usr/bin/time is needed (apt-get install time)" >&2; exit 1; }
 
 echo "== building $base"
 mkdir -p "$scratch/base"
