@@ -28,11 +28,11 @@ using Clock = std::chrono::steady_clock;
 // an exec of a target program would not.
 [[noreturn]] void exec_program() {
 #ifdef MOONTRACK_E2E_EMULATOR
-  std::string spec = MOONTRACK_E2E_EMULATOR;
+  std::string command = MOONTRACK_E2E_EMULATOR;
   std::vector<std::string> words;
   for (std::size_t from = 0;;) {
-    const std::size_t at = spec.find('|', from);
-    words.push_back(spec.substr(from, at - from));
+    const std::size_t at = command.find('|', from);
+    words.push_back(command.substr(from, at - from));
     if (at == std::string::npos) break;
     from = at + 1;
   }
