@@ -1,5 +1,6 @@
 // The Moon's position at one instant and the window limits of that instant.
-// Both are rebuilt for every instant; nothing carries over between instants.
+// The lunar operations build both afresh for every instant they are given;
+// only the day sweep hands on the positions of an unchanged day count.
 #pragma once
 
 #include "numeric/checked_arith.h"
