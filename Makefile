@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR ?= OFF
 CMAKE_FLAGS ?=
 
-.PHONY: all build run test test-sanitize test-long bench fuzz fuzz-build fuzz-ci install package clean
+.PHONY: all build run test test-sanitize test-long test-arm bench fuzz fuzz-build fuzz-ci install package clean
 
 all: build
 
@@ -30,6 +30,28 @@ test-sanitize:
 
 test-long: build
 	ctest --test-dir $(BUILD) --output-on-failure -L long
+
+# 64-bit ARM: cross-built with g++-aarch64-linux-gnu in $(ARM_BUILD), the unit
+# and redirected whole-program tests run under qemu-user, then the tables of
+# ARM_DAYS days at a one-minute increment must be those of the x86-64 build
+# byte for byte.
+ARM_BUILD ?= build-arm
+ARM_DAYS ?= 31
+ARM_EMULATOR ?= qemu-aarch64 -L /usr/aarch64-linux-gnu
+# The packaging tests belong to the host; everything else, the pseudo-terminal
+# tests included, runs under the emulator.
+ARM_EXCLUDE ?= ^install\.
+
+test-arm: build
+	cmake -S . -B $(ARM_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake \
+	  -DMOONTRACK_BENCH=OFF -DMOONTRACK_WERROR=$(WERROR) $(CMAKE_FLAGS)
+	cmake --build $(ARM_BUILD) -j $(JOBS)
+	ctest --test-dir $(ARM_BUILD) --output-on-failure -j $(JOBS) -LE long -E '$(ARM_EXCLUDE)'
+	printf 'QX9Z\rN\r1\r\r1,1,2025\r$(ARM_DAYS)\rN\r' > $(ARM_BUILD)/tables.in
+	./$(BUILD)/moontrack < $(ARM_BUILD)/tables.in > $(ARM_BUILD)/tables-x86-64.txt
+	$(ARM_EMULATOR) $(ARM_BUILD)/moontrack < $(ARM_BUILD)/tables.in > $(ARM_BUILD)/tables-arm64.txt
+	cmp $(ARM_BUILD)/tables-x86-64.txt $(ARM_BUILD)/tables-arm64.txt
+	@echo "ARM tables of $(ARM_DAYS) days identical to the x86-64 ones"
 
 bench: build
 	./$(BUILD)/bench/moontrack_bench
@@ -74,4 +96,4 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(ARM_BUILD)

@@ -1,5 +1,8 @@
-// The whole per-instant chain of the Moon's position, over one day of
-// one-minute instants for the station 45N 90W on 1982 July 17.
+// The whole per-instant chain of the Moon's position as the day sweep runs it
+// (without its reuse of the positions of an unchanged day count), over one
+// day of one-minute instants for the station 45N 90W on 1982 July 17.
+// Written against the operations every version of the code has, so that
+// bench/compare.sh can build it against an older one too.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -33,29 +36,55 @@ std::array<float, instants_per_day> one_minute_clock() {
 
 // One instant as the day sweep computes it; returns the window mark, or 0 for
 // an instant below the horizon (no azimuth, no mark).
-char one_instant(float days_at_0h, float hhmm, float latitude_rad, float longitude_rad,
-                 MoonPosition& moon) {
+#if __has_include("numeric/extended_trig.h")
+// Sines and cosines computed once for the instant, the station's once.
+char one_instant(float days_at_0h, float hhmm, const StationAngles& station, MoonPosition& moon) {
+  const float day_fraction = day_fraction_of(hhmm);
+  const float days_since_epoch = store(ext{days_at_0h} + day_fraction);
+  MoonTrig trig;
+  ecliptic_position(days_since_epoch, moon);
+  equatorial_position(moon, trig.declination);
+  const WindowBounds bounds = window_bounds(moon.declination);
+  moon.gha = greenwich_hour_angle(days_at_0h, day_fraction, moon.right_ascension);
+  horizon_elevation(moon, station, trig);
+  if (moon.elevation < 0.0F) return 0;
+  moon.azimuth = horizon_azimuth(moon, station, trig);
+  return classify_window(moon.declination, moon.gha, bounds);
+}
+using StationArg = StationAngles;
+StationArg station_arg(float latitude_rad, float longitude_rad) {
+  return station_angles(latitude_rad, longitude_rad);
+}
+#else
+struct StationArg {
+  float latitude_rad;
+  float longitude_rad;
+};
+StationArg station_arg(float latitude_rad, float longitude_rad) { return {latitude_rad, longitude_rad}; }
+char one_instant(float days_at_0h, float hhmm, const StationArg& station, MoonPosition& moon) {
   const float day_fraction = day_fraction_of(hhmm);
   const float days_since_epoch = store(ext{days_at_0h} + day_fraction);
   ecliptic_position(days_since_epoch, moon);
   equatorial_position(moon);
   const WindowBounds bounds = window_bounds(moon.declination);
   moon.gha = greenwich_hour_angle(days_at_0h, day_fraction, moon.right_ascension);
-  horizon_elevation(moon, latitude_rad, longitude_rad);
+  horizon_elevation(moon, station.latitude_rad, station.longitude_rad);
   if (moon.elevation < 0.0F) return 0;
-  moon.azimuth = horizon_azimuth(moon.declination, moon.hour_term, moon.elevation, latitude_rad);
+  moon.azimuth =
+      horizon_azimuth(moon.declination, moon.hour_term, moon.elevation, station.latitude_rad);
   return classify_window(moon.declination, moon.gha, bounds);
 }
+#endif
 
 void BM_lunar_chain_one_day(benchmark::State& state) {
   const auto clock = one_minute_clock();
-  const float latitude_rad = store(ext{45} * ext{rad_per_deg});
-  const float longitude_rad = store(ext{90} * ext{rad_per_deg});
+  const StationArg station =
+      station_arg(store(ext{45} * ext{rad_per_deg}), store(ext{90} * ext{rad_per_deg}));
   const float days_at_0h = day_number(7, 17, 1982);
   for (auto _ : state) {
     for (const float hhmm : clock) {
       MoonPosition moon;
-      benchmark::DoNotOptimize(one_instant(days_at_0h, hhmm, latitude_rad, longitude_rad, moon));
+      benchmark::DoNotOptimize(one_instant(days_at_0h, hhmm, station, moon));
       benchmark::DoNotOptimize(moon);
     }
   }

@@ -1,6 +1,6 @@
 // A whole run in process: the dialogue, a request of many days at a
-// one-minute increment and its tables written to a regular file, against
-// the computation alone for the same instants. The difference is what the
+// one-minute increment and its tables written to /dev/null, against the
+// computation alone for the same instants. The difference is what the
 // dialogue, the day sweep's bookkeeping and the output cost on top of the
 // lunar theory; max_rss_kb shows that memory does not grow with the days.
 #include <benchmark/benchmark.h>
@@ -9,7 +9,6 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "calendar/advance_date.h"
@@ -38,9 +37,9 @@ namespace {
 // 0000, 0001, ... 2359 and the 2400 row.
 constexpr long instants_per_day = 1441;
 
-// Station 45 N 90 W from 1990 January 1, one-minute increment, no hard copy.
+// The built-in station from 2025 January 1, one-minute increment, no hard copy.
 std::string answers(long days) {
-  return "BENCH\rN\r45,0\r90,0\r1\r\r1,1,1990\r" + std::to_string(days) + "\rN\r";
+  return "QX9Z\rN\r1\r\r1,1,2025\r" + std::to_string(days) + "\rN\r";
 }
 
 // A temporary regular file; unlinked at once, so nothing is left behind.
@@ -73,17 +72,14 @@ void set_rate_counters(benchmark::State& state, long days) {
 void BM_whole_run(benchmark::State& state) {
   const long days = state.range(0);
   const int in_fd = scratch_file(answers(days));
-  const int out_fd = scratch_file("");
+  const int out_fd = open("/dev/null", O_WRONLY);
   if (in_fd < 0 || out_fd < 0) {
-    state.SkipWithError("cannot create the scratch files in /tmp");
+    state.SkipWithError("cannot create the answers in /tmp or open /dev/null");
     return;
   }
-  off_t written = 0;
   for (auto _ : state) {
     state.PauseTiming();
     lseek(in_fd, 0, SEEK_SET);
-    if (ftruncate(out_fd, 0) != 0) state.SkipWithError("ftruncate");
-    lseek(out_fd, 0, SEEK_SET);
     Console console;
     init_console(console, in_fd, out_fd);
     PrinterStream printer;
@@ -97,26 +93,27 @@ void BM_whole_run(benchmark::State& state) {
     state.PauseTiming();
     close_printer(printer);
     if (how != RunEnd::normal) state.SkipWithError("the run did not end normally");
-    struct stat info {};
-    fstat(out_fd, &info);
-    written = info.st_size;
     state.ResumeTiming();
   }
   close(in_fd);
   close(out_fd);
   set_rate_counters(state, days);
-  state.counters["output_bytes"] = static_cast<double>(written);
   state.counters["max_rss_kb"] = static_cast<double>(max_rss_kb());
 }
 BENCHMARK(BM_whole_run)->Arg(30)->Arg(365)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The same instants with nothing but the position chain and the clock and
-// date steps: what the run would cost if writing the tables were free.
+// date steps, each instant computed in full (without the sweep's reuse of an
+// unchanged day count's positions): what the computation costs when writing
+// the tables is left out.
 void BM_compute_only_sweep(benchmark::State& state) {
   const long days = state.range(0);
   const float latitude_rad = store(ext{45} * ext{rad_per_deg});
   const float longitude_rad = store(ext{90} * ext{rad_per_deg});
   constexpr float step_minutes = 1.0F;
+#if __has_include("numeric/extended_trig.h")
+  const StationAngles station = station_angles(latitude_rad, longitude_rad);
+#endif
   for (auto _ : state) {
     float month = 1.0F;
     float day = 1.0F;
@@ -131,6 +128,19 @@ void BM_compute_only_sweep(benchmark::State& state) {
         const float day_fraction = day_fraction_of(hhmm);
         const float days_since_epoch = store(ext{days_at_0h} + ext{day_fraction});
         MoonPosition moon{};
+#if __has_include("numeric/extended_trig.h")
+        // Sines and cosines once per instant and per run, as the sweep takes them.
+        MoonTrig trig;
+        ecliptic_position(days_since_epoch, moon);
+        equatorial_position(moon, trig.declination);
+        const WindowBounds bounds = window_bounds(moon.declination);
+        moon.gha = greenwich_hour_angle(days_at_0h, day_fraction, moon.right_ascension);
+        horizon_elevation(moon, station, trig);
+        if (moon.elevation >= 0.0F) {
+          moon.azimuth = horizon_azimuth(moon, station, trig);
+          benchmark::DoNotOptimize(classify_window(moon.declination, moon.gha, bounds));
+        }
+#else
         ecliptic_position(days_since_epoch, moon);
         equatorial_position(moon);
         const WindowBounds bounds = window_bounds(moon.declination);
@@ -141,6 +151,7 @@ void BM_compute_only_sweep(benchmark::State& state) {
               horizon_azimuth(moon.declination, moon.hour_term, moon.elevation, latitude_rad);
           benchmark::DoNotOptimize(classify_window(moon.declination, moon.gha, bounds));
         }
+#endif
         benchmark::DoNotOptimize(moon);
         hhmm = step_clock(hhmm, step_minutes);
       }

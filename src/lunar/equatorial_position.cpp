@@ -9,10 +9,30 @@
 
 namespace moontrack {
 
-float sin_declination_of(float ecl_longitude, float ecl_latitude) {
+float sin_declination_of(const SinCos& longitude, const SinCos& latitude) {
   begin_line(line::sin_declination);
-  return store((cosine(ecl_latitude) * sine(ecl_longitude)) * ext{sin_obliquity} +
-               sine(ecl_latitude) * ext{cos_obliquity});
+  const SinCos& l = checked(longitude);
+  const SinCos& b = checked(latitude);
+  return store((b.cos * l.sin) * ext{sin_obliquity} + b.sin * ext{cos_obliquity});
+}
+
+float ra_cos_part(const SinCos& longitude, const SinCos& latitude, const SinCos& declination) {
+  begin_line(line::ra_cos_part);
+  const SinCos& l = checked(longitude);
+  const SinCos& b = checked(latitude);
+  return store(divide(b.cos * l.cos, checked(declination).cos));
+}
+
+float ra_sin_part(const SinCos& longitude, const SinCos& latitude, const SinCos& declination) {
+  begin_line(line::ra_sin_part);
+  const SinCos& l = checked(longitude);
+  const SinCos& b = checked(latitude);
+  return store(divide((b.cos * l.sin) * ext{cos_obliquity} - b.sin * ext{sin_obliquity},
+                      checked(declination).cos));
+}
+
+float sin_declination_of(float ecl_longitude, float ecl_latitude) {
+  return sin_declination_of(sine_cosine(ecl_longitude), sine_cosine(ecl_latitude));
 }
 
 float declination_of(float sin_declination) {
@@ -22,26 +42,32 @@ float declination_of(float sin_declination) {
 }
 
 float ra_cos_part(float ecl_longitude, float ecl_latitude, float declination) {
-  begin_line(line::ra_cos_part);
-  return store(divide(cosine(ecl_latitude) * cosine(ecl_longitude), cosine(declination)));
+  return ra_cos_part(sine_cosine(ecl_longitude), sine_cosine(ecl_latitude),
+                     sine_cosine(declination));
 }
 
 float ra_sin_part(float ecl_longitude, float ecl_latitude, float declination) {
-  begin_line(line::ra_sin_part);
-  return store(divide((cosine(ecl_latitude) * sine(ecl_longitude)) * ext{cos_obliquity} -
-                          sine(ecl_latitude) * ext{sin_obliquity},
-                      cosine(declination)));
+  return ra_sin_part(sine_cosine(ecl_longitude), sine_cosine(ecl_latitude),
+                     sine_cosine(declination));
 }
 
-void equatorial_position(MoonPosition& moon) {
-  moon.sin_declination = sin_declination_of(moon.ecl_longitude, moon.ecl_latitude);
+void equatorial_position(MoonPosition& moon, SinCos& declination) {
+  const SinCos longitude = sine_cosine(moon.ecl_longitude);
+  const SinCos latitude = sine_cosine(moon.ecl_latitude);
+  moon.sin_declination = sin_declination_of(longitude, latitude);
   moon.declination = declination_of(moon.sin_declination);
-  const float cos_part = ra_cos_part(moon.ecl_longitude, moon.ecl_latitude, moon.declination);
-  const float sin_part = ra_sin_part(moon.ecl_longitude, moon.ecl_latitude, moon.declination);
+  declination = sine_cosine(moon.declination);
+  const float cos_part = ra_cos_part(longitude, latitude, declination);
+  const float sin_part = ra_sin_part(longitude, latitude, declination);
   begin_line(line::ra_arctan);
   const float q = quotient_arctan(sin_part, cos_part);
   begin_line(line::right_ascension);
   moon.right_ascension = resolve_quadrant(q, cos_part);
+}
+
+void equatorial_position(MoonPosition& moon) {
+  SinCos declination;
+  equatorial_position(moon, declination);
 }
 
 }  // namespace moontrack

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lunar/moon_position.h"
+#include "numeric/checked_arith.h"
 
 namespace moontrack {
 
@@ -48,5 +49,16 @@ float ra_sin_part(float ecl_longitude, float ecl_latitude, float declination);
 //  2. A zero cosine part raises Division by zero (Overflow if the sine part is
 //     zero too) on line ra_arctan; no float longitude gives one.
 void equatorial_position(MoonPosition& moon);
+
+// The same, handing on the sine and cosine of the stored declination, which
+// the horizon position uses again.
+void equatorial_position(MoonPosition& moon, SinCos& declination);
+
+// The three formulas above from the sines and cosines of their arguments,
+// each computed once for the instant (sine_cosine); an argument beyond the
+// trig limit fails on the formula's own line.
+float sin_declination_of(const SinCos& longitude, const SinCos& latitude);
+float ra_cos_part(const SinCos& longitude, const SinCos& latitude, const SinCos& declination);
+float ra_sin_part(const SinCos& longitude, const SinCos& latitude, const SinCos& declination);
 
 }  // namespace moontrack

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "lunar/horizon_elevation.h"
+#include "lunar/moon_position.h"
+#include "numeric/checked_arith.h"
+
 namespace moontrack {
 
 // Cosine of the azimuth.
@@ -12,6 +16,7 @@ namespace moontrack {
 //  2. A zero divisor raises Division by zero; none arises for a float latitude
 //     or an elevation from elevation_of.
 float azimuth_cos_part(float declination, float elevation, float latitude_rad);
+float azimuth_cos_part(const SinCos& declination, const SinCos& elevation, const SinCos& latitude);
 
 // Sine of the azimuth.
 //
@@ -25,6 +30,7 @@ float azimuth_cos_part(float declination, float elevation, float latitude_rad);
 //  2. |sa| = 1 (the zenith) raises Division by zero (Overflow when sin h is 0
 //     too), |sa| > 1 Illegal function call.
 float azimuth_sin_part(float declination, float hour_term, float latitude_rad);
+float azimuth_sin_part(const SinCos& declination, const SinCos& hour_term, const SinCos& latitude);
 
 // Azimuth of the Moon at the station.
 //
@@ -41,5 +47,9 @@ float azimuth_sin_part(float declination, float hour_term, float latitude_rad);
 //  3. A cosine part of exactly 0 (for example declination 0 seen from latitude
 //     0) raises Division by zero, or Overflow when the sine part is 0 too.
 float horizon_azimuth(float declination, float hour_term, float elevation, float latitude_rad);
+
+// The same from moon.declination, moon.hour_term and moon.elevation with the
+// sines and cosines already computed for the instant and the run.
+float horizon_azimuth(const MoonPosition& moon, const StationAngles& station, const MoonTrig& trig);
 
 }  // namespace moontrack

@@ -1,8 +1,20 @@
 #pragma once
 
 #include "lunar/moon_position.h"
+#include "numeric/checked_arith.h"
 
 namespace moontrack {
+
+// The station as the horizon formulas use it: its position and the sine and
+// cosine of its latitude, which stay the same for the whole run.
+struct StationAngles {
+  float latitude_rad = 0.0F;   // radians, positive north
+  float longitude_rad = 0.0F;  // radians, positive west
+  SinCos latitude;             // of latitude_rad; beyond the trig limit the
+                               // first formula using it fails
+};
+
+StationAngles station_angles(float latitude_rad, float longitude_rad);
 
 // The station's local hour angle with its sign reversed.
 //
@@ -21,6 +33,7 @@ float hour_term_of(float longitude_rad, float gha);
 //  1. Stored once (line elevation_sine).
 //  2. A latitude or hour term above 2^31 in magnitude raises Illegal function call.
 float elevation_sine(float declination, float hour_term, float latitude_rad);
+float elevation_sine(const SinCos& declination, const SinCos& hour_term, const SinCos& latitude);
 
 // Cosine of the elevation from its sine.
 //
@@ -45,5 +58,9 @@ float elevation_of(float se, float ce);
 // Writes:  moon.hour_term, moon.elevation (radians, positive above the horizon)
 // Notes:   computed for every instant: the caller selects rows from it.
 void horizon_elevation(MoonPosition& moon, float latitude_rad, float longitude_rad);
+
+// The same with the station's angles of the run and the instant's
+// trig.declination; also fills trig.hour_term.
+void horizon_elevation(MoonPosition& moon, const StationAngles& station, MoonTrig& trig);
 
 }  // namespace moontrack

@@ -1,6 +1,9 @@
 // The Moon's position at one instant and the window limits of that instant.
-// Both are rebuilt for every instant; nothing carries over between instants.
+// The lunar operations build both afresh for every instant they are given;
+// only the day sweep hands on the positions of an unchanged day count.
 #pragma once
+
+#include "numeric/checked_arith.h"
 
 namespace moontrack {
 
@@ -15,6 +18,13 @@ struct MoonPosition {
   float hour_term = 0.0F;        // longitude_rad - gha, not reduced
   float elevation = 0.0F;        // positive above the horizon
   float azimuth = 0.0F;          // from north through east, [0, full_turn]
+};
+
+// Sines and cosines of one instant's stored angles, each computed once and
+// used by every formula of the instant that needs it.
+struct MoonTrig {
+  SinCos declination;  // of MoonPosition::declination
+  SinCos hour_term;    // of MoonPosition::hour_term
 };
 
 // Degrees of Greenwich hour angle.

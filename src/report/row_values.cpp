@@ -21,7 +21,8 @@ RowValues row_values(float hhmm, const MoonPosition& position, char mark) {
 }
 
 void print_row(TextStream& stream, const RowValues& values) {
-  print_template_line(stream, row_template,
+  static const TemplateLayout layout = template_layout(row_template);
+  print_template_line(stream, layout,
                       {tnum(values.clock), tnum(values.azimuth_deg), tnum(values.elevation_deg),
                        tnum(values.gha_deg), tnum(values.declination_deg),
                        ttxt(std::string_view(&values.mark, 1))});

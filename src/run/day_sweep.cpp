@@ -1,5 +1,8 @@
 #include "run/day_sweep.h"
 
+#include <bit>
+#include <cstdint>
+
 #include "calendar/advance_date.h"
 #include "calendar/clock_check.h"
 #include "calendar/day_fraction_of.h"
@@ -26,10 +29,24 @@ namespace {
 
 void empty_line(Console& console) { print_line(console.stream, {txt("")}); }
 
+// The ecliptic and equatorial positions and the window limits depend on
+// nothing but the instant's day count, a float: consecutive clock times
+// whose counts round to the same float (1/256 day apart from 1989 on, so
+// five or six one-minute rows) get them from the first of them instead of
+// computing the same values again. The hour angle and everything after it
+// still follow every clock step.
+struct SameDayCount {
+  std::uint32_t count_bits = 0;  // the day count the values belong to, bit for bit
+  bool valid = false;
+  MoonPosition moon;             // ecliptic and equatorial fields
+  SinCos declination;            // of moon.declination
+  WindowBounds bounds;
+};
+
 // The rows of one day, 0000 to 2400.
 // The calendar, lunar and printer operations start their own program lines;
 // the sweep starts the lines of its own steps.
-void sweep_day(RunContext& run, const RequestRange& range) {
+void sweep_day(RunContext& run, const RequestRange& range, const StationAngles& station) {
   const RunSettings& s = run.settings;
   Console& con = run.console;
 
@@ -53,6 +70,7 @@ void sweep_day(RunContext& run, const RequestRange& range) {
   // again, for ever; an increment too small to move a float clock near 2400
   // would stay there.
   bool end_row_done = false;
+  SameDayCount same_count;
   for (;;) {
     const ClockCheck check = clock_check(hhmm, s.step_minutes);
     if (check == ClockCheck::day_over || end_row_done) break;
@@ -65,17 +83,27 @@ void sweep_day(RunContext& run, const RequestRange& range) {
     const float days_since_epoch = store(ext{days_at_0h} + ext{day_fraction});
 
     MoonPosition moon{};
-    ecliptic_position(days_since_epoch, moon);
-    equatorial_position(moon);
-    const WindowBounds bounds = window_bounds(moon.declination);
+    MoonTrig trig;
+    WindowBounds bounds;
+    const auto count_bits = std::bit_cast<std::uint32_t>(days_since_epoch);
+    if (same_count.valid && same_count.count_bits == count_bits) {
+      moon = same_count.moon;
+      trig.declination = same_count.declination;
+      bounds = same_count.bounds;
+    } else {
+      ecliptic_position(days_since_epoch, moon);
+      equatorial_position(moon, trig.declination);
+      bounds = window_bounds(moon.declination);
+      same_count = {count_bits, true, moon, trig.declination, bounds};
+    }
     moon.gha = greenwich_hour_angle(days_at_0h, day_fraction, moon.right_ascension);
-    horizon_elevation(moon, s.latitude_rad, s.longitude_rad);
+    horizon_elevation(moon, station, trig);
 
     begin_line(line::below_horizon_test);
     const bool selected = moon.elevation >= 0.0F;
     begin_line(line::above_limit_test);
     if (selected && !(elevation_limit < ext{moon.elevation})) {
-      moon.azimuth = horizon_azimuth(moon.declination, moon.hour_term, moon.elevation, s.latitude_rad);
+      moon.azimuth = horizon_azimuth(moon, station, trig);
       begin_line(line::separator_test);
       if (ext{day_fraction} - ext{last_row_fraction} > separator_gap) {
         empty_line(con);
@@ -98,8 +126,11 @@ void sweep_day(RunContext& run, const RequestRange& range) {
 }  // namespace
 
 void run_request(RunContext& run, RequestRange& range) {
+  // The station's sines and cosines, once for all the request's instants.
+  const StationAngles station =
+      station_angles(run.settings.latitude_rad, run.settings.longitude_rad);
   for (;;) {
-    sweep_day(run, range);
+    sweep_day(run, range, station);
     begin_line(line::end_of_day_line);
     empty_line(run.console);
     begin_line(line::days_left_count);

@@ -66,9 +66,24 @@ void console_put_char(TextStream& stream, unsigned char code) {
   echo(c, code);
 }
 
+// A run of characters: appended at once when it goes out as raw bytes, is
+// not echoed and fits the line; otherwise character by character.
+void console_put_chars(TextStream& stream, const char* chars, std::size_t count) {
+  Console& c = console_of(stream);
+  const bool echoing = c.echo_on != nullptr && *c.echo_on && c.echo_fn != nullptr;
+  if (!c.stdout_is_console && !echoing &&
+      count <= static_cast<std::size_t>(stream.width - stream.column + 1)) {
+    c.out_buffer.append(chars, count);
+    stream.column += static_cast<int>(count);
+    return;
+  }
+  for (std::size_t i = 0; i < count; ++i) console_put_char(stream, static_cast<unsigned char>(chars[i]));
+}
+
 void init_common(Console& c) {
   c.stream = TextStream{};
   c.stream.put_char_fn = console_put_char;
+  c.stream.put_chars_fn = console_put_chars;
   c.stream.put_line_end_fn = console_put_line_end;
   c.stream.device = &c;
 }

@@ -36,7 +36,7 @@ void advance_to(TextStream& stream, int n) {
 }  // namespace
 
 void put_text(TextStream& stream, std::string_view text) {
-  for (char c : text) put_char(stream, static_cast<unsigned char>(c));
+  put_chars(stream, text.data(), text.size());
 }
 
 void print_items(TextStream& stream, std::initializer_list<PrintItem> items) {

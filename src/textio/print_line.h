@@ -43,13 +43,42 @@ struct TemplateValue {
 inline TemplateValue tnum(float value) { return {false, value, {}}; }
 inline TemplateValue ttxt(std::string_view text) { return {true, 0.0F, text}; }
 
-// Fills a template ("#", ".", "+" numeric fields, "&" text fields, other
-// characters literal) with the values in order, then writes a line end.
+// A template ("#", ".", "+" numeric fields, "&" text fields, other
+// characters literal) taken apart once, for a template written many times.
+struct TemplateLayout {
+  struct Field {
+    std::uint16_t start = 0;    // first character of the field in the template
+    std::uint16_t end = 0;      // one past its last character
+    bool is_text = false;       // "&"
+    bool signed_field = false;  // "+": the sign of every value is shown
+    std::int16_t positions = 0; // positions before the point, the "+" included
+    std::int16_t decimals = 0;  // "#" after the point
+  };
+  static constexpr std::size_t max_fields = 16;
+  std::string_view tmpl;        // the template itself (a constant)
+  Field fields[max_fields];
+  std::size_t field_count = 0;
+};
+
+// Takes a template apart; more than max_fields fields, or a template longer
+// than 65535 characters, is a program error (std::invalid_argument).
+TemplateLayout template_layout(std::string_view tmpl);
+
+// Fills a template with the values in order, then writes a line end. The
+// text is built in a buffer of its own (no allocation for the values of a
+// table row) and handed to the stream at once.
 void print_template_line(TextStream& stream, std::string_view tmpl,
+                         std::initializer_list<TemplateValue> values);
+void print_template_line(TextStream& stream, const TemplateLayout& layout,
                          std::initializer_list<TemplateValue> values);
 
 // The text one numeric template field gives a value (for tests and fuzzing):
-// `field` is the field's own characters, for example "+##.#".
+// `field` is the field's own characters, for example "+##.#". The same text
+// as print_template_line writes, through the same short cut.
 std::string template_field_text(std::string_view field, float value);
+
+// The same through the exact decimal expansion alone, without the short cut
+// that print_template_line takes for values a few digits long.
+std::string template_field_text_by_expansion(std::string_view field, float value);
 
 }  // namespace moontrack

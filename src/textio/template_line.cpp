@@ -3,7 +3,9 @@
 // copied as it stands.
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -140,49 +142,191 @@ std::string numeric_field_text(const NumericField& f, float value) {
   return exponent_field_text(f, exact, sign);
 }
 
-void put_range(TextStream& stream, std::string_view tmpl, std::size_t from, std::size_t to) {
-  put_text(stream, tmpl.substr(from, to - from));
+// Powers of ten for the short cut below.
+constexpr std::int64_t short_powers[] = {1, 10, 100, 1000, 10000};
+constexpr int short_max_decimals = 4;
+constexpr float short_max_magnitude = 1.0e8F;
+
+// The field text of a value a few digits long, written to `out` without the
+// exact decimal expansion; returns its length, or 0 where the expansion must
+// decide (many decimals, a large value, a value near a rounding midpoint of
+// the field, exponent form).
+//
+// Why it gives the same text: with v x 10^decimals within 0.4 of a whole
+// number k, the value's 16-digit decimal differs from v by less than 10^-8
+// for |v| < 10^8, so rounding it half up at the field's decimals gives k
+// too. The sign, the leading "0" and the "%" of a slightly too wide value
+// follow numeric_field_text.
+std::size_t short_field_text(const NumericField& f, float value, char* out) {
+  if (f.decimals > short_max_decimals || !(std::fabs(value) < short_max_magnitude)) return 0;
+  // Exact in double: 24 bits times at most 14.
+  const double scaled = std::fabs(static_cast<double>(value)) *
+                        static_cast<double>(short_powers[f.decimals]);
+  // Below 2^51, adding and taking away 1.5 x 2^52 rounds to a whole number.
+  constexpr double shift = 0x1.8p52;
+  const double nearest = (scaled + shift) - shift;
+  if (!(std::fabs(scaled - nearest) < 0.4)) return 0;
+  const auto k = static_cast<std::int64_t>(nearest);
+  const std::int64_t integer = k / short_powers[f.decimals];
+  std::int64_t fraction = k % short_powers[f.decimals];
+
+  char sign = '\0';
+  if (value < 0.0F) {
+    sign = '-';
+  } else if (f.signed_field) {
+    sign = '+';
+  }
+  char digits[24];
+  int whole = 0;
+  for (std::int64_t i = integer; i != 0; i /= 10) digits[whole++] = static_cast<char>('0' + i % 10);
+  int needed = whole + (sign != '\0' ? 1 : 0);
+  std::size_t n = 0;
+  bool leading_zero = false;
+  if (needed <= f.positions) {
+    if (whole == 0 && needed < f.positions) {
+      leading_zero = true;
+      ++needed;
+    }
+    for (int i = needed; i < f.positions; ++i) out[n++] = ' ';
+  } else if (needed - f.positions <= widest_plain_excess) {
+    out[n++] = '%';
+  } else {
+    return 0;
+  }
+  if (sign != '\0') out[n++] = sign;
+  if (leading_zero) out[n++] = '0';
+  while (whole > 0) out[n++] = digits[--whole];
+  if (f.decimals > 0) {
+    out[n++] = '.';
+    for (int i = f.decimals - 1; i >= 0; --i) {
+      out[n + static_cast<std::size_t>(i)] = static_cast<char>('0' + fraction % 10);
+      fraction /= 10;
+    }
+    n += static_cast<std::size_t>(f.decimals);
+  }
+  return n;
 }
 
-}  // namespace
+NumericField numeric_of(const TemplateLayout::Field& f) {
+  return NumericField{f.positions, f.decimals, f.signed_field};
+}
 
-std::string template_field_text(std::string_view field, float value) {
+// A line in the making: characters gather here and go to the stream in runs.
+struct LineBuffer {
+  TextStream& stream;
+  char chars[256];
+  std::size_t size = 0;
+
+  void flush() {
+    put_chars(stream, chars, size);
+    size = 0;
+  }
+  void append(const char* text, std::size_t count) {
+    if (size + count > sizeof chars) {
+      flush();
+      if (count > sizeof chars) {
+        put_chars(stream, text, count);
+        return;
+      }
+    }
+    std::copy(text, text + count, chars + size);
+    size += count;
+  }
+  void append(std::string_view text) { append(text.data(), text.size()); }
+};
+
+void append_number(LineBuffer& line, const TemplateLayout::Field& field, float value) {
+  const NumericField f = numeric_of(field);
+  char text[48];
+  const std::size_t n = short_field_text(f, value, text);
+  if (n > 0) {
+    line.append(text, n);
+  } else {
+    line.append(numeric_field_text(f, value));
+  }
+}
+
+std::optional<TemplateField> numeric_field_of(std::string_view field) {
   std::optional<TemplateField> f;
   if (!field.empty()) f = field_at(field, 0);
   if (!f || f->is_text || f->end != field.size()) {
     throw std::invalid_argument("not a numeric template field: " + std::string(field));
   }
+  return f;
+}
+
+}  // namespace
+
+std::string template_field_text(std::string_view field, float value) {
+  const std::optional<TemplateField> f = numeric_field_of(field);
+  char text[48];
+  const std::size_t n = short_field_text(f->numeric, value, text);
+  if (n > 0) return std::string(text, n);
   return numeric_field_text(f->numeric, value);
 }
 
-void print_template_line(TextStream& stream, std::string_view tmpl,
+std::string template_field_text_by_expansion(std::string_view field, float value) {
+  return numeric_field_text(numeric_field_of(field)->numeric, value);
+}
+
+TemplateLayout template_layout(std::string_view tmpl) {
+  if (tmpl.size() > 0xFFFFU) throw std::invalid_argument("template too long");
+  TemplateLayout layout;
+  layout.tmpl = tmpl;
+  for (std::size_t pos = 0;;) {
+    const std::optional<TemplateField> f = next_field(tmpl, pos);
+    if (!f) break;
+    if (layout.field_count == TemplateLayout::max_fields) {
+      throw std::invalid_argument("too many template fields");
+    }
+    TemplateLayout::Field& out = layout.fields[layout.field_count++];
+    out.start = static_cast<std::uint16_t>(f->start);
+    out.end = static_cast<std::uint16_t>(f->end);
+    out.is_text = f->is_text;
+    out.signed_field = f->numeric.signed_field;
+    out.positions = static_cast<std::int16_t>(f->numeric.positions);
+    out.decimals = static_cast<std::int16_t>(f->numeric.decimals);
+    pos = f->end;
+  }
+  return layout;
+}
+
+void print_template_line(TextStream& stream, const TemplateLayout& layout,
                          std::initializer_list<TemplateValue> values) {
   // The values are matched to the fields before anything is written, so a
   // mismatch (a program error: templates and their callers are constants)
   // leaves no half-written row.
-  std::size_t pos = 0;
+  if (values.size() > layout.field_count) throw std::invalid_argument("more values than template fields");
+  std::size_t i = 0;
   for (const TemplateValue& v : values) {
-    std::optional<TemplateField> f = next_field(tmpl, pos);
-    if (!f) throw std::invalid_argument("more values than template fields");
-    if (f->is_text != v.is_text) throw std::invalid_argument("value does not match its template field");
-    pos = f->end;
+    if (layout.fields[i++].is_text != v.is_text) {
+      throw std::invalid_argument("value does not match its template field");
+    }
   }
 
-  pos = 0;
+  const std::string_view tmpl = layout.tmpl;
+  LineBuffer line{stream, {}, 0};
+  std::size_t pos = 0;
+  i = 0;
   for (const TemplateValue& v : values) {
-    const TemplateField f = *next_field(tmpl, pos);
-    put_range(stream, tmpl, pos, f.start);
+    const TemplateLayout::Field& f = layout.fields[i++];
+    line.append(tmpl.substr(pos, f.start - pos));
     if (v.is_text) {
-      put_text(stream, v.text);
+      line.append(v.text);
     } else {
-      put_text(stream, numeric_field_text(f.numeric, v.number));
+      append_number(line, f, v.number);
     }
     // The literal text behind the field, up to the next field.
-    const std::optional<TemplateField> after = next_field(tmpl, f.end);
-    pos = after ? after->start : tmpl.size();
-    put_range(stream, tmpl, f.end, pos);
+    pos = i < layout.field_count ? layout.fields[i].start : tmpl.size();
+    line.append(tmpl.substr(f.end, pos - f.end));
   }
+  line.flush();
   put_line_end(stream);
+}
+
+void print_template_line(TextStream& stream, std::string_view tmpl,
+                         std::initializer_list<TemplateValue> values) {
+  print_template_line(stream, template_layout(tmpl), values);
 }
 
 }  // namespace moontrack

@@ -1,5 +1,7 @@
 #include "child_process.h"
 
+#include "program_runner.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -59,6 +61,10 @@ Child start_child(const std::string& binary, int in_fd, int out_fd,
   for (const std::string& setting : environment) envp.push_back(const_cast<char*>(setting.c_str()));
   for (char** e = environ; *e != nullptr; ++e) envp.push_back(*e);
   envp.push_back(nullptr);
+  std::vector<std::string> words = program_command(binary);
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork");
   if (pid == 0) {
@@ -71,8 +77,7 @@ Child start_child(const std::string& binary, int in_fd, int out_fd,
     }
     if (dup2(err[1], 2) < 0) _exit(126);
     signal(SIGPIPE, SIG_DFL);
-    char* const argv[] = {const_cast<char*>(binary.c_str()), nullptr};
-    execve(binary.c_str(), argv, envp.data());
+    execvpe(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   c.pid = pid;

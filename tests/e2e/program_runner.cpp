@@ -22,6 +22,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Replaces the child by the program.
+[[noreturn]] void exec_program() {
+  std::vector<std::string> words = program_command(MOONTRACK_E2E_BINARY);
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  execvp(argv[0], argv.data());
+  _exit(127);
+}
+
 void decode_status(int status, RunResult& r) {
   if (WIFEXITED(status)) r.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) r.term_signal = WTERMSIG(status);
@@ -39,6 +49,21 @@ bool read_some(int fd, std::string& into, int timeout_ms) {
 }
 
 }  // namespace
+
+std::vector<std::string> program_command(const std::string& binary) {
+  std::vector<std::string> words;
+#ifdef MOONTRACK_E2E_EMULATOR
+  const std::string command = MOONTRACK_E2E_EMULATOR;
+  for (std::size_t from = 0;;) {
+    const std::size_t at = command.find('|', from);
+    words.push_back(command.substr(from, at - from));
+    if (at == std::string::npos) break;
+    from = at + 1;
+  }
+#endif
+  words.push_back(binary);
+  return words;
+}
 
 RunResult run_redirected(std::string_view input, std::chrono::seconds limit) {
   SideChannel none;
@@ -60,8 +85,7 @@ PtySession start_on_pty() {
   if (pid < 0) throw std::runtime_error("fork");
   if (pid == 0) {
     if (login_tty(slave) != 0) _exit(126);
-    execl(MOONTRACK_E2E_BINARY, MOONTRACK_E2E_BINARY, static_cast<char*>(nullptr));
-    _exit(127);
+    exec_program();
   }
   close(slave);
   s.pid = pid;
@@ -202,8 +226,7 @@ RunResult run_redirected_watching(std::string_view input, SideChannel& side,
   if (pid == 0) {
     dup2(in, 0);
     dup2(out[1], 1);
-    execl(MOONTRACK_E2E_BINARY, MOONTRACK_E2E_BINARY, static_cast<char*>(nullptr));
-    _exit(127);
+    exec_program();
   }
   close(in);
   close(out[1]);
@@ -268,8 +291,7 @@ PtySession start_on_held_pty(int stdin_fd, int stdout_fd) {
     dup2(stdin_fd >= 0 ? stdin_fd : slave, 0);
     dup2(stdout_fd >= 0 ? stdout_fd : slave, 1);
     dup2(slave, 2);
-    execl(MOONTRACK_E2E_BINARY, MOONTRACK_E2E_BINARY, static_cast<char*>(nullptr));
-    _exit(127);
+    exec_program();
   }
   s.pid = pid;
   s.held_slave = slave;

@@ -17,6 +17,11 @@ struct RunResult {
   bool timed_out = false;
 };
 
+// The command that starts `binary`: the binary itself, or, in a cross build,
+// the emulator that runs target programs followed by it (the tests run under
+// the emulator too, and an exec of a target program from them would fail).
+std::vector<std::string> program_command(const std::string& binary);
+
 // Runs the program with `input` as standard input (a file) and standard
 // output into a pipe. Kills it after `limit`.
 RunResult run_redirected(std::string_view input,

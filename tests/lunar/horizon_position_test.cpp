@@ -7,6 +7,7 @@
 #include "lunar/horizon_elevation.h"
 #include "lunar/round_tenth_deg.h"
 #include "lunar/worked_value_checks.h"
+#include "numeric/program_line.h"
 #include "numeric/program_lines.h"
 
 namespace moontrack {
@@ -154,6 +155,44 @@ TEST(HorizonPosition, exact_coincidences_fault_on_the_line_of_their_step) {
 TEST(HorizonPosition, a_latitude_of_90_degrees_does_not_fault) {
   const MoonPosition moon = at_station(Station{rad(90), 0.0F}, rad(20), rad(30));
   expect_exact("elevation reported", round_tenth_deg(moon.elevation), 20.0F);
+}
+
+}  // namespace
+}  // namespace moontrack
+
+namespace moontrack {
+namespace {
+
+// The station's sine and cosine are taken once for the run, and the hour
+// term's once for the instant; a latitude or longitude far beyond the trig
+// limit still fails on the line of the elevation's sine, as when each
+// formula took its own sines.
+TEST(HorizonPosition, a_station_beyond_the_trig_limit_fails_on_the_elevation_line) {
+  struct Case {
+    const char* name;
+    float latitude_rad;
+    float longitude_rad;
+  };
+  const Case cases[] = {
+      {"latitude", 3.0e9F, 0.5F},
+      {"longitude, through the hour term", 0.5F, -3.0e9F},
+  };
+  for (const Case& c : cases) {
+    const StationAngles station = station_angles(c.latitude_rad, c.longitude_rad);
+    MoonPosition moon;
+    moon.declination = 0.3F;
+    moon.gha = 1.0F;
+    MoonTrig trig;
+    trig.declination = sine_cosine(moon.declination);
+    begin_line(1);
+    try {
+      horizon_elevation(moon, station, trig);
+      ADD_FAILURE() << c.name << ": no failure raised";
+    } catch (const RunFailure& f) {
+      EXPECT_EQ(f.message, FailureMessage::illegal_function_call) << c.name;
+      EXPECT_EQ(f.line, line::elevation_sine) << c.name;
+    }
+  }
 }
 
 }  // namespace

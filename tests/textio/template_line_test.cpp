@@ -206,3 +206,33 @@ TEST(TemplateLine, a_value_that_does_not_match_its_field_writes_nothing) {
 
 }  // namespace
 }  // namespace moontrack
+
+namespace moontrack {
+namespace {
+
+// The short cut for values a few digits long must write what the exact
+// decimal expansion writes: every tenth a row can show, the clock times, and
+// floats of every size, near rounding midpoints and beyond the field widths.
+TEST(TemplateField, the_short_cut_writes_what_the_exact_expansion_writes) {
+  const char* const fields[] = {"####", "###.#", "##.#", "+##.#", "#.##", "+#", "##", "#.####"};
+  const auto check = [&](float value) {
+    for (const char* field : fields) {
+      ASSERT_EQ(template_field_text(field, value), template_field_text_by_expansion(field, value))
+          << field << " " << value;
+    }
+  };
+  for (int tenths = -40000; tenths <= 40000; ++tenths) {
+    check(static_cast<float>(tenths) / 10.0F);
+  }
+  for (const float v : {0.0F, -0.0F, 0.05F, -0.05F, 0.25F, 0.35F, 2.5F, 9999.5F, 99.95F, -99.95F,
+                        1.0e-8F, -1.0e-8F, 99999.9F, 1.0e7F, 1.0e8F, -1.0e8F, 3.0e38F}) {
+    check(v);
+  }
+  for (std::uint32_t bits = 0; bits < 0x7F800000U; bits += 7919U) {
+    check(std::bit_cast<float>(bits));
+    check(std::bit_cast<float>(bits | 0x80000000U));
+  }
+}
+
+}  // namespace
+}  // namespace moontrack

@@ -1,0 +1,125 @@
+// Sine, cosine and arctangent in extended precision: the two ways of
+// evaluating them.
+//
+// The library way calls the C library's long double functions; it is the
+// reference and the only way on targets whose long double is not the x87
+// format. The x87 way (MOONTRACK_X87_TRIG) gives the same stored results
+// faster:
+//   - the argument is reduced here to r in [-pi/4, pi/4] by subtracting
+//     n x pi/2 with pi/2 held in three parts (58 + 58 + 64 bits), the first
+//     two products exact and the remainder kept as a head and a tail, so r
+//     is as accurate as the library's own reduction; the x87 FSINCOS is then
+//     only ever given an argument it needs no reduction for (its internal
+//     66-bit pi would otherwise spoil results near multiples of pi), and the
+//     tail enters as sin(r + t) = sin r + t cos r;
+//   - arguments beyond `x87_reduction_limit` go to the library;
+//   - the arctangent is FPATAN with 1 as its divisor, which is what the C
+//     library's atanl does on x86-64.
+// Neither way checks its argument; checked_arith.h does.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace moontrack {
+
+using ext = long double;
+
+// The sine and cosine of one argument. `in_range` is false when the argument
+// was beyond the trig limit: the values are then not computed, and the first
+// formula that uses them raises the failure (checked_arith.h).
+struct SinCos {
+  ext sin = 0.0L;
+  ext cos = 1.0L;
+  bool in_range = true;
+};
+
+namespace library_trig {
+
+inline ext sin_of(ext x) { return std::sin(x); }
+inline ext cos_of(ext x) { return std::cos(x); }
+inline SinCos sin_cos_of(ext x) { return {std::sin(x), std::cos(x), true}; }
+inline ext atan_of(ext x) { return std::atan(x); }
+
+}  // namespace library_trig
+
+#if defined(MOONTRACK_X87_TRIG) && MOONTRACK_X87_TRIG
+#if !(defined(__x86_64__) || defined(__i386__))
+#error "the x87 trigonometry needs an x86 target; configure with MOONTRACK_X87_TRIG=OFF"
+#endif
+
+namespace x87_trig {
+
+static_assert(sizeof(ext) >= 10 && __LDBL_MANT_DIG__ == 64, "long double must be x87 extended");
+
+// Up to here n = nearest(x / (pi/2)) has at most 6 bits, so n x pi_half_1
+// (58 bits) is exact in the 64-bit significand.
+inline constexpr ext x87_reduction_limit = 64.0L;
+inline constexpr ext quarter_pi = 0x1.921fb54442d18469p-1L;  // rounded down
+inline constexpr ext two_over_pi = 0xa2f9836e4e441529p-64L;
+inline constexpr ext pi_half_1 = 0x3243f6a8885a308p-57L;
+inline constexpr ext pi_half_2 = 0x34c4c6628b80dc1p-115L;
+inline constexpr ext pi_half_3 = 0xcd129024e088a67cp-179L;
+// Adding 1.5 x 2^63 rounds to a whole number, which then sits in the low
+// bits of the significand (two's complement for negative n).
+inline constexpr ext round_shift = 0x1.8p63L;
+
+inline SinCos fsincos(ext x) {
+  ext c;
+  ext s;
+  asm("fsincos" : "=t"(c), "=u"(s) : "0"(x));
+  return {s, c, true};
+}
+
+// x = n pi/2 + head + tail; returns n mod 4.
+inline unsigned reduce(ext x, ext& head, ext& tail) {
+  const ext shifted = x * two_over_pi + round_shift;
+  std::uint64_t significand = 0;
+  std::memcpy(&significand, &shifted, sizeof significand);
+  const ext n = shifted - round_shift;
+  const ext r1 = x - n * pi_half_1;  // exact
+  const ext p2 = n * pi_half_2;      // exact
+  // head + low = r1 - p2 exactly (two-sum), then the third part joins the low.
+  const ext h = r1 - p2;
+  const ext back = h - r1;
+  const ext low = ((r1 - (h - back)) + (-p2 - back)) - n * pi_half_3;
+  head = h + low;
+  tail = low - (head - h);
+  return static_cast<unsigned>(significand & 3U);
+}
+
+inline SinCos sin_cos_of(ext x) {
+  if (std::fabs(x) <= quarter_pi) return fsincos(x);
+  if (!(std::fabs(x) <= x87_reduction_limit)) return library_trig::sin_cos_of(x);
+  ext head;
+  ext tail;
+  const unsigned quadrant = reduce(x, head, tail);
+  const SinCos k = fsincos(head);
+  const ext s = k.sin + tail * k.cos;
+  const ext c = k.cos - tail * k.sin;
+  switch (quadrant) {
+    case 0: return {s, c, true};
+    case 1: return {c, -s, true};
+    case 2: return {-s, -c, true};
+    default: return {-c, s, true};
+  }
+}
+
+inline ext sin_of(ext x) { return sin_cos_of(x).sin; }
+inline ext cos_of(ext x) { return sin_cos_of(x).cos; }
+
+inline ext atan_of(ext x) {
+  ext r;
+  asm("fpatan" : "=t"(r) : "0"(1.0L), "u"(x) : "st(1)");
+  return r;
+}
+
+}  // namespace x87_trig
+
+namespace trig = x87_trig;
+#else
+namespace trig = library_trig;
+#endif
+
+}  // namespace moontrack

@@ -1,0 +1,157 @@
+#include "trig_paths.h"
+
+#include <bit>
+
+#include "calendar/clock_check.h"
+#include "calendar/day_fraction_of.h"
+#include "calendar/day_number.h"
+#include "calendar/step_clock.h"
+#include "lunar/angle_constants.h"
+#include "lunar/classify_window.h"
+#include "lunar/ecliptic_position.h"
+#include "lunar/equatorial_position.h"
+#include "lunar/greenwich_hour_angle.h"
+#include "lunar/horizon_azimuth.h"
+#include "lunar/horizon_elevation.h"
+#include "lunar/mean_elements.h"
+#include "lunar/quotient_arctan.h"
+#include "lunar/window_bounds.h"
+#include "numeric/checked_arith.h"
+#include "numeric/run_failure.h"
+#include "printer/printer_stream.h"
+#include "report/row_values.h"
+#include "run/program.h"
+#include "run/run_context.h"
+#include "terminal/console.h"
+
+TRIG_PATHS_DECLARE(moontrack)
+
+namespace moontrack::trig_paths_impl {
+namespace {
+
+float failure_value(const RunFailure& f) {
+  return std::bit_cast<float>(0x7FC00000U | (static_cast<std::uint32_t>(f.message) << 16) |
+                              f.line);
+}
+
+// One instant as the day sweep computes it, with the step values of each
+// formula recorded on the way.
+void instant_values(float days_at_0h, float hhmm, const StationAngles& station,
+                    std::vector<float>& out) {
+  const auto put = [&out](float v) { out.push_back(v); };
+  try {
+    const float day_fraction = day_fraction_of(hhmm);
+    put(day_fraction);
+    const float days_since_epoch = store(ext{days_at_0h} + ext{day_fraction});
+    put(days_since_epoch);
+    const MeanElements e = mean_elements(days_since_epoch);
+    put(e.mean_longitude);
+    put(e.mean_anomaly);
+    put(e.sun_mean_anomaly);
+    put(e.mean_elongation);
+    put(e.arg_latitude);
+    put(latitude_argument(e));
+
+    MoonPosition moon{};
+    MoonTrig trig;
+    ecliptic_position(days_since_epoch, moon);
+    put(moon.ecl_longitude);
+    put(moon.ecl_latitude);
+    equatorial_position(moon, trig.declination);
+    put(moon.sin_declination);
+    put(moon.declination);
+    put(moon.right_ascension);
+    const float ra_cos = ra_cos_part(moon.ecl_longitude, moon.ecl_latitude, moon.declination);
+    put(ra_cos);
+    const float ra_sin = ra_sin_part(moon.ecl_longitude, moon.ecl_latitude, moon.declination);
+    put(ra_sin);
+    put(quotient_arctan(ra_sin, ra_cos));
+    const WindowBounds bounds = window_bounds(moon.declination);
+    put(bounds.u_low);
+    put(bounds.u_high);
+    put(bounds.w_high);
+    put(bounds.j_high);
+
+    const float g0 = sidereal_base(days_at_0h);
+    put(g0);
+    const float hours = reduce_sidereal_hours(unreduced_sidereal_hours(day_fraction, g0));
+    put(hours);
+    put(raw_hour_angle(hours, moon.right_ascension));
+    moon.gha = greenwich_hour_angle(days_at_0h, day_fraction, moon.right_ascension);
+    put(moon.gha);
+
+    horizon_elevation(moon, station, trig);
+    put(moon.hour_term);
+    put(moon.elevation);
+    const float se = elevation_sine(moon.declination, moon.hour_term, station.latitude_rad);
+    put(se);
+    put(elevation_cosine(se));
+
+    // The azimuth and the row of every instant, above the horizon or not.
+    const float az_cos = azimuth_cos_part(moon.declination, moon.elevation, station.latitude_rad);
+    put(az_cos);
+    const float az_sin = azimuth_sin_part(moon.declination, moon.hour_term, station.latitude_rad);
+    put(az_sin);
+    put(quotient_arctan(az_sin, az_cos));
+    moon.azimuth = horizon_azimuth(moon, station, trig);
+    put(moon.azimuth);
+    const char mark = classify_window(moon.declination, moon.gha, bounds);
+    put(static_cast<float>(mark));
+    const RowValues row = row_values(hhmm, moon, mark);
+    put(row.clock);
+    put(row.azimuth_deg);
+    put(row.elevation_deg);
+    put(row.gha_deg);
+    put(row.declination_deg);
+  } catch (const RunFailure& f) {
+    put(failure_value(f));
+  }
+}
+
+}  // namespace
+
+long day_values(const trig_paths::Day& day, std::vector<float>& out) {
+  long instants = 0;
+  try {
+    const float latitude_rad = store(ext{day.latitude_deg} * ext{rad_per_deg});
+    const float longitude_rad = store(ext{day.longitude_deg} * ext{rad_per_deg});
+    const StationAngles station = station_angles(latitude_rad, longitude_rad);
+    const float days_at_0h = day_number(day.month, day.day, day.year);
+    out.push_back(days_at_0h);
+    float hhmm = 0.0F;
+    bool end_row_done = false;
+    for (;;) {
+      const ClockCheck check = clock_check(hhmm, day.step_minutes);
+      if (check == ClockCheck::day_over || end_row_done) break;
+      if (check == ClockCheck::clamp_to_end) hhmm = end_hhmm;
+      out.push_back(hhmm);
+      instant_values(days_at_0h, hhmm, station, out);
+      ++instants;
+      end_row_done = hhmm == end_hhmm;
+      hhmm = step_clock(hhmm, day.step_minutes);
+    }
+  } catch (const RunFailure& f) {
+    out.push_back(failure_value(f));
+  }
+  return instants;
+}
+
+std::string whole_run(std::string_view answers) {
+  std::string captured;
+  Console console;
+  init_memory_console(console, answers, &captured);
+  PrinterStream printer;
+  init_printer(printer, "/dev/null");
+  RunContext run{console, printer, RunSettings{}, PageCounters{}};
+  try {
+    (void)run_session(run);
+  } catch (const RunFailure& f) {
+    captured += "failure ";
+    captured += std::to_string(static_cast<int>(f.message));
+  }
+  flush_console(console);
+  close_printer(printer);
+  return captured;
+}
+
+}  // namespace moontrack::trig_paths_impl

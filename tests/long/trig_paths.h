@@ -1,0 +1,34 @@
+// The per-instant chain and the whole program, built twice into one test
+// binary: once as the program is built (x87 trigonometry where the target has
+// it) and once with the C library's functions. trig_paths.cpp is compiled in
+// both; the library copy lives in the namespace moontrack_reference.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trig_paths {
+
+// One day at one station and increment.
+struct Day {
+  float month = 1.0F;
+  float day = 1.0F;
+  float year = 1900.0F;
+  float step_minutes = 1.0F;
+  float latitude_deg = 0.0F;   // positive north
+  float longitude_deg = 0.0F;  // positive west
+};
+
+}  // namespace trig_paths
+
+#define TRIG_PATHS_DECLARE(ns)                                                   \
+  namespace ns::trig_paths_impl {                                                \
+  /* Appends every stored value of the day, its clock and each instant's chain */ \
+  /* (the azimuth and row values for every instant, shown or not); a failure   */ \
+  /* is recorded as a NaN carrying its message and line. Returns the instants. */ \
+  long day_values(const trig_paths::Day& day, std::vector<float>& out);          \
+  /* The whole program's console output for the answers. */                      \
+  std::string whole_run(std::string_view answers);                               \
+  }
