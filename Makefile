@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Thin wrapper around CMake. The build folder is build/, the program build/moontrack.
 BUILD ?= build
 SAN_BUILD ?= build-sanitize

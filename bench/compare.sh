@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times a base version of the program against the working tree, side by side
 # in one hyperfine run on this machine: a whole year's tables (365 days from
 # 2025 January 1 at a one-minute increment, the built-in station) written to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole per-instant chain of the Moon's position as the day sweep runs it
 // (without its reuse of the positions of an unchanged day count), over one
 // day of one-minute instants for the station 45N 90W on 1982 July 17.

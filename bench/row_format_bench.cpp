@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing table rows to the console: the six values of a row rounded,
 // formatted into the row template and appended to the console's output,
 // which goes to /dev/null. The rows are a day of one-minute positions with

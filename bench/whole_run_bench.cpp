@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole run in process: the dialogue, a request of many days at a
 // one-minute increment and its tables written to /dev/null, against the
 // computation alone for the same instants. The difference is what the

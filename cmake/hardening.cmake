@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The protections every Debian binary is built with (what `dpkg-buildflags`
 # gives with DEB_BUILD_MAINT_OPTIONS=hardening=+all): checked string and
 # memory functions, stack protector and stack-clash probes, control-flow

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal's answer path: the key decoder fed arbitrary bytes with
 // timeouts between them, the answer editor fed the decoded keys, and the
 // answer view rendering every state, its bytes fed to a small terminal model.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole dialogue driven by arbitrary redirected input, in-process: the
 // console over memory (init_memory_console), run_session, and a printer
 // stream on a path that does not exist (a hard-copy run fails as with a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // free_format_text and template_field_text for arbitrary float bit patterns.
 // Input: four bytes of the float (little-endian), then two bytes that shape a
 // numeric field: an optional "+", 1 to 12 "#" before the point and,

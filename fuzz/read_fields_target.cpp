@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // read_fields against every question shape the dialogue uses: one text, one
 // number, two numbers, three numbers. The input is one answer line.
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Measure how far moontrack's tables lie from a modern ephemeris.
 
 Runs the built program with redirected input for several stations and many

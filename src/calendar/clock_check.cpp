@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "calendar/clock_check.h"
 
 #include "calendar/minutes_of.h"

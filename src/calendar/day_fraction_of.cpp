@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "calendar/day_fraction_of.h"
 
 #include "numeric/checked_arith.h"

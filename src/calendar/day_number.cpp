@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "calendar/day_number.h"
 
 #include "numeric/checked_arith.h"

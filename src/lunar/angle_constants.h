@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system's own full turn and the two conversions derived from it.
 //
 // Every angle is in radians measured against full_turn = 6.28318, which is

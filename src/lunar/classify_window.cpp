@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "lunar/classify_window.h"
 
 #include "lunar/round_tenth_deg.h"

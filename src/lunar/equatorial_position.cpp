@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "lunar/equatorial_position.h"
 
 #include "lunar/lunar_constants.h"

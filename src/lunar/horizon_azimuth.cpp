@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "lunar/horizon_azimuth.h"
 
 #include "lunar/quotient_arctan.h"

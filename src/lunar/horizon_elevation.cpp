@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "lunar/horizon_elevation.h"
 
 #include "numeric/program_line.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "lunar/mean_elements.h"
 
 #include "lunar/turns_to_rad.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Moon's position at one instant and the window limits of that instant.
 // The lunar operations build both afresh for every instant they are given;
 // only the day sweep hands on the positions of an unchanged day count.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "lunar/quotient_arctan.h"
 
 #include "numeric/checked_arith.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "lunar/turns_to_rad.h"
 
 #include "lunar/angle_constants.h"

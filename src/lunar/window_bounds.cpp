@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "lunar/window_bounds.h"
 
 #include "lunar/angle_constants.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checked arithmetic every formula goes through.
 //
 // Formulas are evaluated in `ext` (x87 80-bit extended precision) and rounded

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sine, cosine and arctangent in extended precision: the two ways of
 // evaluating them.
 //

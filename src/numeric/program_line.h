@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The number of the program line being executed, and the operator keys that
 // are acted on at the start of every line.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's line numbers, in one place.
 //
 // The program is numbered from 10 to 1860 in steps of 10, in the order the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "numeric/run_failure.h"
 
 #include "numeric/program_line.h"

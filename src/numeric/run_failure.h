@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Failures that end a run, and the break that ends it at the operator's wish.
 #pragma once
 

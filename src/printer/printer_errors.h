@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a failing printer call becomes the message of a failure report.
 #pragma once
 

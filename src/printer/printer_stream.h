@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printer stream: a TextStream whose sink is the printer, opened by the
 // first character it is given and written one byte at a time. The printer is
 // a character device, or a print spooler destination that receives one job

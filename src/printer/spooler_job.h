@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print spooler standing for the printer port: one job for the run, its
 // document streamed to the scheduler byte by byte as the copy is produced.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A build without the spooler library: no spooler can be reached.
 #include "numeric/run_failure.h"
 #include "printer/spooler_job.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spooler through libcups: no command is run, so nothing the operator
 // answers (the station name goes into the job title) can change what is done.
 #include <cups/cups.h>

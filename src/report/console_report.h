@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tables on the console: day headers and rows.
 #pragma once
 

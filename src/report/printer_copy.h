@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hard copy: banner, day headers, rows and the empty lines between them,
 // laid out for 66-line paper by counting lines and feeding with empty lines.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The six values of one table row, shared by the console and the printer.
 #pragma once
 

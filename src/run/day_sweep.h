@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The day sweep: the tables of one request.
 #pragma once
 

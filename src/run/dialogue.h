@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operator dialogue: the opening, the configuration questions and the
 // request loop.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where this executable sends its hard copy, fixed when the program is built.
 #include "printer/printer_device.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Everything a run owns: its two streams, its settings and the printer's page
 // counters.
 #pragma once

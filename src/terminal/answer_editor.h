@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The answer editor: a state machine fed one key at a time.
 #pragma once
 

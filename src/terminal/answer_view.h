@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Showing the answer being edited on the terminal.
 //
 // The answer is laid out on 80-column rows starting at the console column

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console: standard output as a TextStream, and standard input as keys.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "terminal/console_answers.h"
 
 #include "terminal/answer_editor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Answer lines from the console: typed into the editor on a terminal, read
 // byte by byte when standard input is redirected.
 #pragma once

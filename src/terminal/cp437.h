@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PC character set (code page 437) as UTF-8, for showing bytes on a
 // modern terminal. Every code has a glyph, the low control codes included, so
 // no byte ever reaches the terminal as a control character.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turning the bytes a terminal sends into keys for the answer editor.
 //
 // Plain bytes pass through as the byte keys. Escape sequences of the common

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operator's keys during a run: break (Ctrl+\, or SIGINT / SIGQUIT sent
 // to the process), pause (Ctrl+S) and printer echo (Ctrl+P).
 //

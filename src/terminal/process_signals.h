@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The signals of the process during a run.
 //
 //   SIGIO            the terminal has input: raise operator_keys_arrived

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal's settings: saved once, raw mode for the run, restored on
 // every way out. Nothing else touches termios of standard input.
 //

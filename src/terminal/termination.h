@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three ends of a run: the normal end, a failure report and the break.
 #pragma once
 

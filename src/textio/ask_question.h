@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Putting a question to the operator and reading the answer.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decimal digits of a float, shared by the free format and the template
 // fields.
 #pragma once

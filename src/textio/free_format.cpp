@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The free-format text of a number, as a line of items writes it.
 
 #include <string>

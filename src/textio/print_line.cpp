@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lines of items: numbers, texts and column advances on an output stream.
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lines of items (numbers, texts, column advances) and template rows.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Splitting an accepted answer line into the asked fields.
 #pragma once
 

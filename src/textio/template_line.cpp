@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rows written through a template: "#" runs (with an optional point and a
 // leading "+") are numeric fields, "&" is a text field, anything else is
 // copied as it stands.

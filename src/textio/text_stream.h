@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An output device as the formatting code sees it: a column, a width and two
 // sinks. The console and the printer each supply their own sinks.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The answer editor on a real (pseudo-)terminal: what it shows and what it
 // accepts, and the terminal left as it was found.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A copy of the program run as a child with its standard streams wired as a
 // test needs them: input from a file or a pipe the test writes, output into a
 // pipe, to a given descriptor or closed, standard error into a pipe, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tables on the console, with redirected standard input and output: day
 // headers, rows, the empty lines between runs of rows and between days, the
 // end of a day, and a failure at the end of a day.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operator dialogue with redirected standard input and output, byte for byte.
 #include <gtest/gtest.h>
 

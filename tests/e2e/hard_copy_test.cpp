@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hard copy, received on a pseudo-terminal that stands for the printer:
 // banner, day headers, rows and page feeds compared byte for byte with a
 // small model of the page layout fed with the console's own tables; and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program fed hostile input: bytes that are no keys, lines far
 // longer than an answer, input without line ends or ending inside a quoted
 // field, answers that push the clock and the day count to their limits, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operator's keys on a terminal: break (Ctrl+\ and the signals SIGINT and
 // SIGQUIT), Ctrl+C, pause (Ctrl+S) and printer echo (Ctrl+P), during the
 // tables and while an answer is awaited.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A print scheduler of the test's own: cupsd in the foreground with its
 // configuration, state and socket in a fresh temporary folder, and a network
 // printer on loopback that the test reads (a listener standing in for the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the program as a separate process: with redirected standard input and
 // output, or on a pseudo-terminal.
 #pragma once

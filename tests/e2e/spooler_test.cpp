@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hard copy through the print spooler: a scheduler of the test's own
 // with a raw queue to a network printer on loopback that the test reads. The
 // job must hold the very bytes a device printer receives; a destination that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Standard output that cannot be written ends the run at once: a pipe whose
 // reader has gone ends it as SIGPIPE would, any other write error with one
 // line on standard error and status 1. The printer is closed on the way out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a run ends: a failure report on a terminal and off it, signals from
 // outside (SIGTERM, SIGHUP, SIGTSTP and SIGCONT, SIGWINCH, SIGPIPE), and the
 // terminal and its shared file flags left as they were found.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printer of a whole-program test: a pseudo-terminal pair whose slave
 // the program opens through the test printer path, a symbolic link.
 #pragma once

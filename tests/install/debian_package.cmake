@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -P script: build the Debian package from BUILD_DIR into SCRATCH, check
 # its contents and control fields, and run the packaged program: it must print
 # what the built program PROGRAM prints for the same answers. Arguments:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -P script: stage the install under SCRATCH, run the installed binary
 # with its standard input and output redirected, and check the table it prints.
 # Arguments: BUILD_DIR, SCRATCH, PREFIX, BINDIR, MANDIR, DOCDIR.

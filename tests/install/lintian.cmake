@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -P script: build the Debian package from BUILD_DIR into SCRATCH and
 # run lintian on it, with informational and pedantic tags shown. Any error or
 # warning fails; so does an informational tag about a section the strip step

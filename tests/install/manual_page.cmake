@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -P script: format the manual page with every groff warning enabled;
 # any warning fails. Arguments: GROFF, PAGE.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that every include under src/ points down the layers: each folder
 # may include only itself and the folders listed for it here, and the text
 # formatting folder makes no operating-system calls.

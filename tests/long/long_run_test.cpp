@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ten years of tables at a one-minute increment, as one request: the program
 // must run it in the same memory as a month, since it keeps no table and
 // hands its output on in blocks.

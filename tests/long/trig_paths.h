@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-instant chain and the whole program, built twice into one test
 // binary: once as the program is built (x87 trigonometry where the target has
 // it) and once with the C library's functions. trig_paths.cpp is compiled in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The x87 trigonometry against the C library's, over the whole per-instant
 // chain: every stored value of every instant of two hundred years, at
 // stations from pole to pole, must be the same float, bit for bit; and whole

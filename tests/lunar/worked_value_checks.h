@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checkers for worked values and failures, reporting want/got with the case name.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fast sine, cosine, arctangent and floor against the C library's: a
 // result may differ from the library's in the last bit of the extended
 // value, but never in what a formula stores from it.

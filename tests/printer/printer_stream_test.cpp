@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printer stream on a pseudo-terminal standing in for a serial printer:
 // the bytes it sends, when it opens, and how device failures are reported.
 #include <cerrno>

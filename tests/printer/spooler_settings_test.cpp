@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a build's printer setting selects, and what a spooler job is given:
 // its title and the text options that lay the copy's pages on the paper.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hard copy's texts and its page layout, written to a printer in memory
 // that keeps the printer's column rules (immediate wrap after 80 characters)
 // and notes the program line that wrote each line.

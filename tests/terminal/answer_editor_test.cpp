@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "terminal/answer_editor.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A run of characters handed to the console at once must come out as the
 // same characters handed over one by one: the same bytes, the same column,
 // the lazy wrap at the line's end, and every character echoed to the printer

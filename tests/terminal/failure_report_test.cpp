@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Failure reports: their exact text, how they reach standard output, and the
 // program line that a failure of a whole run (answers in, report out) names.
 // The runs go through run_session over a console in memory, so no terminal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small terminal-screen emulator for the tests of what the answer view
 // writes: printable UTF-8 characters (one cell each), CR, LF with scrolling,
 // BEL, ESC [ n A/B/C/D, and xterm's pending wrap after the last column.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A TextStream that records its bytes in memory, with either of the two
 // end-of-line behaviours of the real devices. Line ends are recorded as
 // "\r\n".
