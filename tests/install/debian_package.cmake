@@ -7,26 +7,9 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-file(REMOVE_RECURSE "${SCRATCH}")
-file(MAKE_DIRECTORY "${SCRATCH}")
+include(${CMAKE_CURRENT_LIST_DIR}/build_package.cmake)
 
-execute_process(
-  COMMAND "${CPACK}" -G DEB --config "${BUILD_DIR}/CPackConfig.cmake" -B "${SCRATCH}"
-  WORKING_DIRECTORY "${SCRATCH}"
-  RESULT_VARIABLE rc
-  OUTPUT_VARIABLE log
-  ERROR_VARIABLE log)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "cpack failed (${rc}):\n${log}")
-endif()
-
-file(GLOB packages "${SCRATCH}/moontrack_*.deb")
-list(LENGTH packages count)
-if(NOT count EQUAL 1)
-  message(FATAL_ERROR "expected one moontrack_*.deb in ${SCRATCH}, found '${packages}'\n${log}")
-endif()
-
-execute_process(COMMAND "${DPKG_DEB}" --contents "${packages}"
+execute_process(COMMAND "${DPKG_DEB}" --contents "${package}"
   RESULT_VARIABLE rc OUTPUT_VARIABLE contents ERROR_VARIABLE contents)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "dpkg-deb --contents failed:\n${contents}")
@@ -40,7 +23,7 @@ foreach(path IN ITEMS "./usr/bin/moontrack" "./usr/share/man/man1/moontrack.1.gz
   endif()
 endforeach()
 
-execute_process(COMMAND "${DPKG_DEB}" --field "${packages}" Package Depends
+execute_process(COMMAND "${DPKG_DEB}" --field "${package}" Package Depends
   RESULT_VARIABLE rc OUTPUT_VARIABLE fields ERROR_VARIABLE fields)
 if(NOT rc EQUAL 0 OR NOT fields MATCHES "Package: moontrack\n"
    OR NOT fields MATCHES "Depends: [^\n]*libc6")
@@ -54,7 +37,7 @@ endif()
 # page of this build, and the stripped program tabulates a request exactly
 # as the built one does.
 set(root "${SCRATCH}/root")
-execute_process(COMMAND "${DPKG_DEB}" --extract "${packages}" "${root}"
+execute_process(COMMAND "${DPKG_DEB}" --extract "${package}" "${root}"
   RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "dpkg-deb --extract failed:\n${err}")

@@ -15,23 +15,7 @@ if(NOT LINTIAN)
   return()
 endif()
 
-file(REMOVE_RECURSE "${SCRATCH}")
-file(MAKE_DIRECTORY "${SCRATCH}")
-
-execute_process(
-  COMMAND "${CPACK}" -G DEB --config "${BUILD_DIR}/CPackConfig.cmake" -B "${SCRATCH}"
-  WORKING_DIRECTORY "${SCRATCH}"
-  RESULT_VARIABLE rc
-  OUTPUT_VARIABLE log
-  ERROR_VARIABLE log)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "cpack failed (${rc}):\n${log}")
-endif()
-file(GLOB package "${SCRATCH}/moontrack_*.deb")
-list(LENGTH package count)
-if(NOT count EQUAL 1)
-  message(FATAL_ERROR "expected one moontrack_*.deb in ${SCRATCH}, found '${package}'")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/build_package.cmake)
 
 # lintian unpacks and parses the archive and will not be trusted with root
 # rights for that (it warns on every run as root). As root, as in CI, it runs
