@@ -14,18 +14,10 @@
 
 #include "calendar/advance_date.h"
 #include "calendar/clock_check.h"
-#include "calendar/day_fraction_of.h"
 #include "calendar/day_number.h"
 #include "calendar/step_clock.h"
+#include "instant_chain.h"
 #include "lunar/angle_constants.h"
-#include "lunar/classify_window.h"
-#include "lunar/ecliptic_position.h"
-#include "lunar/equatorial_position.h"
-#include "lunar/greenwich_hour_angle.h"
-#include "lunar/horizon_azimuth.h"
-#include "lunar/horizon_elevation.h"
-#include "lunar/moon_position.h"
-#include "lunar/window_bounds.h"
 #include "run/program.h"
 #include "run/run_context.h"
 #include "numeric/checked_arith.h"
@@ -112,9 +104,7 @@ void BM_compute_only_sweep(benchmark::State& state) {
   const float latitude_rad = store(ext{45} * ext{rad_per_deg});
   const float longitude_rad = store(ext{90} * ext{rad_per_deg});
   constexpr float step_minutes = 1.0F;
-#if __has_include("numeric/extended_trig.h")
-  const StationAngles station = station_angles(latitude_rad, longitude_rad);
-#endif
+  const bench::StationArg station = bench::station_arg(latitude_rad, longitude_rad);
   for (auto _ : state) {
     float month = 1.0F;
     float day = 1.0F;
@@ -126,33 +116,8 @@ void BM_compute_only_sweep(benchmark::State& state) {
         const ClockCheck check = clock_check(hhmm, step_minutes);
         if (check == ClockCheck::day_over) break;
         if (check == ClockCheck::clamp_to_end) hhmm = end_hhmm;
-        const float day_fraction = day_fraction_of(hhmm);
-        const float days_since_epoch = store(ext{days_at_0h} + ext{day_fraction});
         MoonPosition moon{};
-#if __has_include("numeric/extended_trig.h")
-        // Sines and cosines once per instant and per run, as the sweep takes them.
-        MoonTrig trig;
-        ecliptic_position(days_since_epoch, moon);
-        equatorial_position(moon, trig.declination);
-        const WindowBounds bounds = window_bounds(moon.declination);
-        moon.gha = greenwich_hour_angle(days_at_0h, day_fraction, moon.right_ascension);
-        horizon_elevation(moon, station, trig);
-        if (moon.elevation >= 0.0F) {
-          moon.azimuth = horizon_azimuth(moon, station, trig);
-          benchmark::DoNotOptimize(classify_window(moon.declination, moon.gha, bounds));
-        }
-#else
-        ecliptic_position(days_since_epoch, moon);
-        equatorial_position(moon);
-        const WindowBounds bounds = window_bounds(moon.declination);
-        moon.gha = greenwich_hour_angle(days_at_0h, day_fraction, moon.right_ascension);
-        horizon_elevation(moon, latitude_rad, longitude_rad);
-        if (moon.elevation >= 0.0F) {
-          moon.azimuth =
-              horizon_azimuth(moon.declination, moon.hour_term, moon.elevation, latitude_rad);
-          benchmark::DoNotOptimize(classify_window(moon.declination, moon.gha, bounds));
-        }
-#endif
+        benchmark::DoNotOptimize(bench::one_instant(days_at_0h, hhmm, station, moon));
         benchmark::DoNotOptimize(moon);
         hhmm = step_clock(hhmm, step_minutes);
       }
