@@ -1,0 +1,15 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Cross build for 32-bit ARM Linux with software floating point (armel) with
+# Debian's g++-arm-linux-gnueabi; the tests run under qemu-user. The target's
+# long double is double (53 bits).
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR armv5te)
+set(CMAKE_C_COMPILER arm-linux-gnueabi-gcc)
+set(CMAKE_CXX_COMPILER arm-linux-gnueabi-g++)
+set(MOONTRACK_TARGET_SYSROOT /usr/arm-linux-gnueabi)
+set(CMAKE_FIND_ROOT_PATH ${MOONTRACK_TARGET_SYSROOT})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm -L ${MOONTRACK_TARGET_SYSROOT})
