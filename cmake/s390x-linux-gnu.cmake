@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Cross build for 64-bit IBM Z Linux (s390x) with Debian's g++-s390x-linux-
-# gnu; the tests run under qemu-user. The target is big-endian and its long
-# double is IEEE binary128.
+# Cross build for 64-bit IBM Z Linux (s390x) with Debian's
+# g++-s390x-linux-gnu; the tests run under qemu-user. The target is big-endian
+# and its long double is IEEE binary128.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR s390x)
 set(CMAKE_C_COMPILER s390x-linux-gnu-gcc)
