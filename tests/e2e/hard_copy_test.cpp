@@ -38,11 +38,14 @@ struct PageModel {
   int feed_lines = 10;
   std::vector<int> header_feeds;  // the count at each day header that fed first
   int row_feeds = 0;              // feeds after a row filled the page
-  // The printed line (1 to 66) of its sheet that each feed of the first
-  // request ended on, the paper starting at the top of a sheet.
+  // The printed line (1 to 66) of its sheet that each feed ended on, the
+  // paper starting at the top of a sheet.
   std::vector<int> feed_end_lines;
-  bool first_request = true;
+  // The lines printed when each request's copy ended.
+  std::vector<long> request_end_lines;
 };
+
+long printed_lines(const PageModel& m) { return std::count(m.out.begin(), m.out.end(), '\n'); }
 
 void empty_lines(PageModel& m, int n) {
   for (int i = 0; i < n; ++i) m.out += crlf;
@@ -50,10 +53,7 @@ void empty_lines(PageModel& m, int n) {
 
 void page_feed(PageModel& m) {
   empty_lines(m, m.feed_lines);
-  if (m.first_request) {
-    const auto printed = std::count(m.out.begin(), m.out.end(), '\n');
-    m.feed_end_lines.push_back(static_cast<int>((printed - 1) % 66 + 1));
-  }
+  m.feed_end_lines.push_back(static_cast<int>((printed_lines(m) - 1) % 66 + 1));
   if (m.feed_lines > 10) {
     m.lines_on_page = 4;
     m.feed_lines = 10;
@@ -70,7 +70,14 @@ void banner(PageModel& m, const std::string& name, const std::string& position) 
   m.out += spaces(14) + position + crlf + crlf;
   m.out += spaces(8) + "U = EUROPEAN WINDOW. W = W-VE WINDOW. J = JA-VK-ZL WINDOW" + crlf;
   empty_lines(m, 2);
-  m.lines_on_page = 13;
+  m.lines_on_page += 13;
+}
+
+// A request's copy runs to the bottom of its 66-line sheet.
+void sheet_end(PageModel& m) {
+  empty_lines(m, std::max(0, 66 - m.lines_on_page));
+  m.lines_on_page = 0;
+  m.request_end_lines.push_back(printed_lines(m));
 }
 
 void day_header(PageModel& m, const std::string& day_text) {
@@ -111,7 +118,6 @@ PageModel expected_copy(const std::string& console, const std::string& name) {
     if (l.rfind("LATITUDE: ", 0) == 0) position = l;
     if (l.rfind(day_count_question, 0) == 0) {
       if (!first_request) two_empty_lines(m);
-      m.first_request = first_request;
       first_request = false;
       banner(m, name, position);
       first_day = true;
@@ -119,6 +125,8 @@ PageModel expected_copy(const std::string& console, const std::string& name) {
       if (!first_day) two_empty_lines(m);
       first_day = false;
       day_header(m, l.substr(4));
+    } else if (l == "DO YOU WANT THIS DATA FOR ADDITIONAL DATES? (Y/N)") {
+      sheet_end(m);
     } else if (is_row(l)) {
       if (i >= 2 && lines[i - 1].empty() && is_row(lines[i - 2])) {
         m.out += crlf;
@@ -185,7 +193,7 @@ TEST_F(HardCopy, copy_repeats_the_console_rows_on_pages_of_66_lines) {
     std::vector<int> header_feeds;  // counts at which a day header fed first
   } cases[] = {
       // Day 2 starts at count 57: 13 empty lines. Then a second request,
-      // whose banner follows the two empty lines without a page feed.
+      // whose two separating lines and banner start a fresh sheet.
       {"day header at line 57, then a second request", "90,0",
        "7,17,1982\r3\rY\r7,20,1982\r1\rN\r", {57}},
       // Day 2 starts at count 61: 9 empty lines and the heading repeated;
@@ -208,6 +216,9 @@ TEST_F(HardCopy, copy_repeats_the_console_rows_on_pages_of_66_lines) {
     EXPECT_GE(want.row_feeds, 3);
     EXPECT_EQ(want.feed_end_lines, std::vector<int>(want.feed_end_lines.size(), 4))
         << "every feed ends on line 4 of a new sheet";
+    for (const long end : want.request_end_lines) {
+      EXPECT_EQ(end % 66, 0) << "every request's copy ends at the bottom of a sheet";
+    }
     EXPECT_EQ(first_difference(want.out, printer.side.received), "");
 
     // Hard copy leaves the console as it is without it.
