@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -318,6 +320,44 @@ TEST_F(HardCopy, printer_that_goes_away_ends_the_run_at_the_line_that_was_writin
   EXPECT_GE(printer.side.received.size(), 3000U);
   EXPECT_LT(printer.side.received.size(), want.size());
   EXPECT_EQ(want.substr(0, printer.side.received.size()), printer.side.received);
+}
+
+// The printer stops taking data (its reader stops reading, as a printer off
+// line with a full buffer does): the write waits 30 seconds, then the run
+// ends with "Device timeout" at the line that was writing. A break while it
+// waits ends the run at once.
+TEST_F(HardCopy, a_printer_that_stops_taking_data_times_out_or_yields_to_the_break) {
+  const std::string long_copy = answers(true, "W1AW", "45,0", "90,0", "1", "7,17,1982\r5\rN\r");
+  {
+    SCOPED_TRACE("the wait runs out");
+    const auto started = std::chrono::steady_clock::now();
+    const RunResult r = run_redirected(long_copy, std::chrono::seconds(150));
+    const auto waited = std::chrono::steady_clock::now() - started;
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_status, 0);
+    const std::string report = report_without_address(r.output);
+    EXPECT_EQ(report.rfind("\r\nDevice timeout in line ", 0), 0U) << report;
+    EXPECT_GE(waited, std::chrono::seconds(30));
+    EXPECT_LT(waited, std::chrono::seconds(100));
+  }
+  {
+    SCOPED_TRACE("Ctrl+\\ while it waits");
+    detach_printer(printer);
+    printer = attach_pty_printer();
+    PtySession s = start_on_pty();
+    ASSERT_TRUE(wait_for(s, "WHAT IS YOUR NAME OR CALL SIGN ? "));
+    send_keys(s, long_copy.substr(0, long_copy.size() - 2));
+    // The printer's buffer fills at once; the tables wait on it.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const auto broke = std::chrono::steady_clock::now();
+    send_keys(s, "\x1c");
+    ASSERT_TRUE(wait_for(s, "*Break*", 0, std::chrono::milliseconds(10000))) << s.screen.substr(s.screen.size() - 300);
+    EXPECT_LT(std::chrono::steady_clock::now() - broke, std::chrono::seconds(5));
+    const RunResult r = answer_key_prompt(s);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.output.find(" in line "), std::string::npos);
+    end_session(s);
+  }
 }
 
 // Printer paths that are not a printer, and a run that must not touch one.
