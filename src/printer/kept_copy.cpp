@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "printer/kept_copy.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -60,6 +61,7 @@ void start_kept_copy(KeptCopy& copy) {
   copy.pending.reserve(block);
   if (name.size() < sizeof signal_path) {
     std::memcpy(signal_path, name.c_str(), name.size() + 1);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     signal_path_set = 1;
   }
 }

@@ -17,6 +17,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -211,6 +212,8 @@ void prepare_cancel_at_signal(const SpoolerJob& job) {
   std::memcpy(at_signal.request, head.data(), head.size());
   std::memcpy(at_signal.request + head.size(), body, body_length);
   at_signal.request_length = head.size() + body_length;
+  // Everything above is in place before a handler can see it armed.
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   at_signal.armed = 1;
 }
 
