@@ -41,8 +41,7 @@ void report_break(Console& console);
 // Writes "Out of memory" between line ends, in the same way, without a location.
 void report_out_of_memory(Console& console);
 
-// The common end: closes the printer (a break cancels an open spooler job)
-// and writes its notes on standard error, after the report; after a failure or a break with both
+// The common end: closes the printer; after a failure or a break with both
 // standard streams on the terminal, asks for a key ("Hit any key to return
 // to system", a short pause, typed-ahead keys discarded, one key read and not
 // shown); stops watching the operator keys and gives the terminal back as it
@@ -53,6 +52,8 @@ void report_out_of_memory(Console& console);
 // have ended it, and any other error writes
 // "moontrack: cannot write standard output: <reason>" on standard error and
 // gives status 1.
+// A break cancels an open spooler job; the printer's notes (why it failed,
+// where a copy was kept) go to standard error right after the report.
 int terminate_run(Console& console, PrinterStream& printer, RunEnd how);
 
 }  // namespace moontrack
