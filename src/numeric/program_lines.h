@@ -138,6 +138,7 @@ inline constexpr Number clock_step = 1620;
 inline constexpr Number end_of_day_line = 1650;
 inline constexpr Number days_left_count = 1660;
 inline constexpr Number request_done_test = 1670;
+inline constexpr Number request_copy_end = 1680;   // the sheet's end, the copy handed over
 inline constexpr Number additional_dates_text = 1690;
 inline constexpr Number ask_additional_dates = 1700;
 inline constexpr Number normal_end_test = 1710;

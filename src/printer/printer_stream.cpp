@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "printer/printer_stream.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
 #include <linux/lp.h>
+#include <poll.h>
 #include <linux/major.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -17,6 +20,7 @@
 #include "printer/printer_device.h"
 #include "printer/printer_errors.h"
 #include "printer/spooler_job.h"
+#include "numeric/program_line.h"
 #include "numeric/run_failure.h"
 
 namespace moontrack {
@@ -50,8 +54,9 @@ int read_lp_status(int fd, int& status) {
 // unchanged and a printer that cannot print fails the write instead of
 // blocking it.
 void open_printer(PrinterStream& printer) {
-  // O_NONBLOCK only for the open itself: a FIFO without a reader, or a
-  // serial line without carrier, must not hold the program here.
+  // Non-blocking, so that a FIFO without a reader, or a serial line without
+  // carrier, does not hold the program at the open, and so that each write
+  // waits in poll, where the wait has a limit and the break is heard.
   int fd = -1;
   do {
     fd = ::open(printer.device_path, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
@@ -78,9 +83,6 @@ void open_printer(PrinterStream& printer) {
     if (status_error == ENXIO || status_error == ENODEV) fail_open(fd, status_error);
     parallel = true;
   }
-
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) fail_open(fd, errno);
 
   printer.fd = fd;
   printer.parallel_driver = parallel;
@@ -112,15 +114,69 @@ ssize_t write_one_byte(int fd, unsigned char code) {
   return written;
 }
 
-void send_byte(PrinterStream& printer, unsigned char code) {
-  if (printer.job != nullptr) {
-    write_spooler_byte(*printer.job, code);
-    return;
+void add_note(PrinterStream& printer, const std::string& line) {
+  if (!line.empty()) printer.notes += "moontrack: " + line + "\n";
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Waits until the device may take a byte, or `deadline`. A signal that
+// arrives meanwhile has the operator keys looked at (a break leaves here as
+// RunBreak); the break signals are held back between that look and the
+// wait, so that none is missed. A device whose poll always says ready (the
+// parallel driver has no poll of its own) is tried again after a short
+// sleep rather than at once. Returns false at the deadline.
+bool wait_for_device(int fd, Clock::time_point deadline, bool said_ready_before) {
+  constexpr auto retry = std::chrono::milliseconds(10);
+  sigset_t held;
+  sigset_t before;
+  sigemptyset(&held);
+  for (int s : {SIGINT, SIGQUIT, SIGIO}) sigaddset(&held, s);
+  for (;;) {
+    const auto now = Clock::now();
+    if (now >= deadline) return false;
+    auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - now);
+    pollfd p{fd, POLLOUT, 0};
+    nfds_t count = 1;
+    if (said_ready_before) {
+      left = std::min<std::chrono::nanoseconds>(left, retry);
+      count = 0;  // only the sleep
+    }
+    pthread_sigmask(SIG_BLOCK, &held, &before);
+    if (operator_keys_arrived != 0) {
+      pthread_sigmask(SIG_SETMASK, &before, nullptr);
+      act_on_operator_keys();
+      continue;
+    }
+    const struct timespec limit {
+      static_cast<time_t>(left.count() / 1000000000), static_cast<long>(left.count() % 1000000000)
+    };
+    const int ready = ::ppoll(&p, count, &limit, &before);
+    const int saved_errno = errno;
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (ready < 0 && saved_errno == EINTR) continue;
+    if (said_ready_before) return true;
+    if (ready != 0) return true;  // ready, or an error the next write reports
   }
+}
+
+void send_to_device(PrinterStream& printer, unsigned char code) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(device_wait_ms);
+  bool said_ready = false;
   for (;;) {
     const ssize_t written = write_one_byte(printer.fd, code);
     if (written == 1) return;
-    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno == EINTR) {
+      if (operator_keys_arrived != 0) act_on_operator_keys();
+      continue;
+    }
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!wait_for_device(printer.fd, deadline, said_ready)) {
+        raise_failure(FailureMessage::device_timeout);
+      }
+      said_ready = true;
+      continue;
+    }
     const int error_number = written == 0 ? ETIMEDOUT : errno;
     int lp_status = lp_status_unknown;
     if (printer.parallel_driver) {
@@ -131,6 +187,47 @@ void send_byte(PrinterStream& printer, unsigned char code) {
   }
 }
 
+void send_byte(PrinterStream& printer, unsigned char code) {
+  if (printer.job == nullptr) {
+    send_to_device(printer, code);
+    return;
+  }
+  add_to_kept_copy(printer.kept, code);
+  std::string why;
+  try {
+    write_spooler_byte(*printer.job, code, why);
+  } catch (const RunFailure&) {
+    add_note(printer, why);
+    throw;
+  }
+}
+
+// The job could not be handed over: its spare is kept, and the notes say
+// where.
+void keep_failed_copy(PrinterStream& printer) {
+  const std::string path = keep_copy(printer.kept);
+  if (!path.empty()) {
+    add_note(printer, "the printer copy of this request is kept in " + path);
+  } else {
+    add_note(printer, "the printer copy of this request could not be kept in a file");
+  }
+}
+
+// Hands the open job over; false (with the notes) when it did not go.
+bool finish_job(PrinterStream& printer) {
+  SpoolerJob* job = printer.job;
+  printer.job = nullptr;
+  printer.printer_open = false;
+  std::string why;
+  if (finish_spooler_job(job, why)) {
+    discard_kept_copy(printer.kept);
+    return true;
+  }
+  add_note(printer, why);
+  keep_failed_copy(printer);
+  return false;
+}
+
 void ensure_open(PrinterStream& printer) {
   if (printer.printer_open) return;
   if (printer.device_path != nullptr) {
@@ -139,7 +236,14 @@ void ensure_open(PrinterStream& printer) {
   }
   std::string_view name;
   if (printer.station_name != nullptr) name = *printer.station_name;
-  printer.job = open_spooler_job(printer.destination, spooler_job_title(name));
+  std::string why;
+  try {
+    printer.job = open_spooler_job(printer.destination, spooler_job_title(name), why);
+  } catch (const RunFailure&) {
+    add_note(printer, why);
+    throw;
+  }
+  start_kept_copy(printer.kept);
   printer.printer_open = true;
 }
 
@@ -197,19 +301,60 @@ PrinterStream& printer_stream() {
   return printer;
 }
 
-void close_printer(PrinterStream& printer) {
+void end_printer_copy(PrinterStream& printer) {
+  if (printer.job == nullptr) return;
+  if (!finish_job(printer)) raise_failure(FailureMessage::device_io_error);
+}
+
+void close_printer(PrinterStream& printer, PrinterEnd how) {
   if (printer.job != nullptr) {
-    // Cleared first: should ending the document fail, nothing is left to
-    // close a second time.
+    // Cleared first: should ending the job fail, nothing is left to end a
+    // second time.
     SpoolerJob* job = printer.job;
-    printer.job = nullptr;
-    close_spooler_job(job);
+    if (spooler_job_broken(*job)) {
+      printer.job = nullptr;
+      cancel_spooler_job(job);
+      keep_failed_copy(printer);
+    } else if (how == PrinterEnd::cancel) {
+      printer.job = nullptr;
+      cancel_spooler_job(job);
+      discard_kept_copy(printer.kept);
+    } else {
+      finish_job(printer);
+    }
   } else if (printer.printer_open) {
     ::close(printer.fd);
   }
   printer.fd = -1;
   printer.printer_open = false;
   printer.parallel_driver = false;
+}
+
+void write_printer_notes(PrinterStream& printer) {
+  if (printer.notes.empty()) return;
+  std::string text = printer.notes;
+  printer.notes.clear();
+  // A terminal in raw mode does not turn a line feed into a new line.
+  if (::isatty(STDERR_FILENO) == 1) {
+    std::string with_returns;
+    for (const char c : text) {
+      if (c == '\n') with_returns += '\r';
+      with_returns += c;
+    }
+    text = with_returns;
+  }
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(STDERR_FILENO, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // standard error is gone too: nothing more to tell
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void cancel_printer_at_signal() {
+  cancel_spooler_job_at_signal();
+  discard_kept_copy_at_signal();
 }
 
 void echo_char(PrinterStream& printer, unsigned char code) { put_char(printer.stream, code); }

@@ -1,8 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The printer stream: a TextStream whose sink is the printer, opened by the
 // first character it is given and written one byte at a time. The printer is
-// a character device, or a print spooler destination that receives one job
-// for the run.
+// a character device, open from its first character to the end of the run,
+// or a print spooler destination that receives one job for each request:
+// the first character of a request opens it, the request's end hands it
+// over (end_printer_copy).
+//
+// A write to the device waits at most device_wait_ms for it to take the
+// byte, then fails with "Device timeout"; the operator keys are acted on
+// while it waits, so a break ends the run.
 //
 // Column keeping: a code of 32 or more adds 1, 13 sets column 1 and is
 // followed by 10, 8 takes 1 off above column 1. The wrap is immediate: right
@@ -16,6 +22,7 @@
 #include <string>
 #include <string_view>
 
+#include "printer/kept_copy.h"
 #include "textio/text_stream.h"
 
 namespace moontrack {
@@ -33,6 +40,18 @@ struct PrinterStream {
   SpoolerJob* job = nullptr;          // the spooler job, while printer_open
   bool parallel_driver = false;       // the device is a parallel port (status readable)
   bool echo_to_printer = false;       // console output is copied here (the echo key)
+  KeptCopy kept;                      // a spare of the open job's document
+  std::string notes;                  // lines for standard error: why the printer
+                                      // failed, where a copy was kept
+};
+
+// How long a write waits for a device that does not take its byte.
+inline constexpr int device_wait_ms = 30000;
+
+// How an open spooler job ends with the run.
+enum class PrinterEnd : unsigned char {
+  finish,  // hand it over, so that what was written prints
+  cancel,  // cancel it: the run was broken off
 };
 
 // Sets up a closed printer stream at column 1, width 80, for `setting`:
@@ -44,9 +63,24 @@ void init_printer(PrinterStream& printer, const char* setting);
 // The run's printer stream, on printer_setting; set up on the first call.
 PrinterStream& printer_stream();
 
-// Releases the device if it is open, or ends the spooler job's document so
-// that the job prints. Sends nothing of its own.
-void close_printer(PrinterStream& printer);
+// The end of a request's copy: an open spooler job is handed over and the
+// next character opens a new one; a device stays open. Raises "Device I/O
+// error" when the scheduler does not take the job; its copy is then kept in
+// a file, named in the notes.
+void end_printer_copy(PrinterStream& printer);
+
+// Releases the device if it is open. An open spooler job is handed over, or
+// cancelled when `how` says so or its connection failed; a job that cannot
+// be handed over is kept in a file as in end_printer_copy. Sends nothing of
+// its own.
+void close_printer(PrinterStream& printer, PrinterEnd how = PrinterEnd::finish);
+
+// Writes the notes on standard error, one line each, and clears them.
+void write_printer_notes(PrinterStream& printer);
+
+// From the handler of a terminating signal: cancels an open spooler job and
+// removes its spare copy. Async-signal-safe.
+void cancel_printer_at_signal();
 
 // Copies one console character to the printer (a console line end arrives as
 // 13 and leaves as 13 10).

@@ -7,14 +7,21 @@ namespace moontrack {
 
 struct SpoolerJob {};
 
-SpoolerJob* open_spooler_job(std::string_view, const std::string&) {
+SpoolerJob* open_spooler_job(std::string_view, const std::string&, std::string& why) {
+  why = "this build has no print spooler client";
   raise_failure(FailureMessage::device_unavailable);
 }
 
-void write_spooler_byte(SpoolerJob&, unsigned char) {
+void write_spooler_byte(SpoolerJob&, unsigned char, std::string&) {
   raise_failure(FailureMessage::device_io_error);
 }
 
-void close_spooler_job(SpoolerJob*) {}
+bool spooler_job_broken(const SpoolerJob&) { return true; }
+
+bool finish_spooler_job(SpoolerJob*, std::string&) { return true; }
+
+void cancel_spooler_job(SpoolerJob*) {}
+
+void cancel_spooler_job_at_signal() {}
 
 }  // namespace moontrack

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The spooler through libcups: no command is run, so nothing the operator
 // answers (the station name goes into the job title) can change what is done.
+// Each request is one job on a connection of its own; a job that cannot be
+// ended is cancelled over a fresh connection rather than left pending until
+// the scheduler gives up on it.
 //
 // The library is loaded when the first character is printed, not when the
 // program starts: it brings some thirty libraries of its own, which would
@@ -8,7 +11,18 @@
 #include <cups/cups.h>
 #include <cups/pwg.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <netinet/in.h>
 #include <type_traits>
 
 #include "numeric/run_failure.h"
@@ -36,6 +50,7 @@ struct CupsApi {
   decltype(&::httpSetTimeout) httpSetTimeout = nullptr;
   decltype(&::cupsGetNamedDest) cupsGetNamedDest = nullptr;
   decltype(&::cupsGetOption) cupsGetOption = nullptr;
+  decltype(&::cupsAddOption) cupsAddOption = nullptr;
   decltype(&::cupsParseOptions) cupsParseOptions = nullptr;
   decltype(&::cupsCreateJob) cupsCreateJob = nullptr;
   decltype(&::cupsFreeOptions) cupsFreeOptions = nullptr;
@@ -44,12 +59,21 @@ struct CupsApi {
   decltype(&::cupsWriteRequestData) cupsWriteRequestData = nullptr;
   decltype(&::httpFlushWrite) httpFlushWrite = nullptr;
   decltype(&::cupsFinishDocument) cupsFinishDocument = nullptr;
+  decltype(&::cupsLastErrorString) cupsLastErrorString = nullptr;
   decltype(&::cupsFreeDests) cupsFreeDests = nullptr;
   decltype(&::httpClose) httpClose = nullptr;
+  decltype(&::httpGetAddress) httpGetAddress = nullptr;
+  decltype(&::cupsUser) cupsUser = nullptr;
   decltype(&::cupsCopyDestInfo) cupsCopyDestInfo = nullptr;
   decltype(&::cupsFindDestDefault) cupsFindDestDefault = nullptr;
   decltype(&::ippGetString) ippGetString = nullptr;
+  decltype(&::ippNewRequest) ippNewRequest = nullptr;
+  decltype(&::ippAddString) ippAddString = nullptr;
+  decltype(&::ippWriteIO) ippWriteIO = nullptr;
+  decltype(&::ippDelete) ippDelete = nullptr;
   decltype(&::pwgMediaForPWG) pwgMediaForPWG = nullptr;
+  decltype(&::pwgMediaForLegacy) pwgMediaForLegacy = nullptr;
+  decltype(&::pwgMediaForPPD) pwgMediaForPPD = nullptr;
   decltype(&::cupsFreeDestInfo) cupsFreeDestInfo = nullptr;
 };
 
@@ -72,6 +96,7 @@ const CupsApi* cups_api() {
     load(api.httpSetTimeout, "httpSetTimeout");
     load(api.cupsGetNamedDest, "cupsGetNamedDest");
     load(api.cupsGetOption, "cupsGetOption");
+    load(api.cupsAddOption, "cupsAddOption");
     load(api.cupsParseOptions, "cupsParseOptions");
     load(api.cupsCreateJob, "cupsCreateJob");
     load(api.cupsFreeOptions, "cupsFreeOptions");
@@ -80,12 +105,21 @@ const CupsApi* cups_api() {
     load(api.cupsWriteRequestData, "cupsWriteRequestData");
     load(api.httpFlushWrite, "httpFlushWrite");
     load(api.cupsFinishDocument, "cupsFinishDocument");
+    load(api.cupsLastErrorString, "cupsLastErrorString");
     load(api.cupsFreeDests, "cupsFreeDests");
     load(api.httpClose, "httpClose");
+    load(api.httpGetAddress, "httpGetAddress");
+    load(api.cupsUser, "cupsUser");
     load(api.cupsCopyDestInfo, "cupsCopyDestInfo");
     load(api.cupsFindDestDefault, "cupsFindDestDefault");
     load(api.ippGetString, "ippGetString");
+    load(api.ippNewRequest, "ippNewRequest");
+    load(api.ippAddString, "ippAddString");
+    load(api.ippWriteIO, "ippWriteIO");
+    load(api.ippDelete, "ippDelete");
     load(api.pwgMediaForPWG, "pwgMediaForPWG");
+    load(api.pwgMediaForLegacy, "pwgMediaForLegacy");
+    load(api.pwgMediaForPPD, "pwgMediaForPPD");
     load(api.cupsFreeDestInfo, "cupsFreeDestInfo");
     return complete ? &api : nullptr;
   }();
@@ -96,6 +130,7 @@ const CupsApi* cups_api() {
 const CupsApi& cups() { return *cups_api(); }
 
 constexpr int connect_timeout_ms = 30000;
+constexpr int cancel_connect_timeout_ms = 5000;
 constexpr double io_timeout_seconds = 30;
 constexpr const char* document_format = CUPS_FORMAT_TEXT;
 
@@ -103,85 +138,296 @@ constexpr const char* document_format = CUPS_FORMAT_TEXT;
 // refuses the job instead of prompting on the operator's terminal.
 const char* no_password(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
 
+// What the scheduler said last, for a message.
+std::string scheduler_said() {
+  const char* text = cups().cupsLastErrorString();
+  return text != nullptr && *text != '\0' ? printable(text) : std::string("no reason given");
+}
+
+// A Cancel-Job request for the open job, written out when the job was
+// created, so that a signal handler can send it with plain socket calls.
+struct CancelAtSignal {
+  volatile std::sig_atomic_t armed = 0;
+  sockaddr_storage address{};
+  socklen_t address_length = 0;
+  char request[2048] = {};
+  std::size_t request_length = 0;
+};
+CancelAtSignal at_signal;
+
+struct RequestBuffer {
+  char* at;
+  std::size_t left;
+  bool overflow;
+};
+
+ssize_t append_request(void* context, ipp_uchar_t* bytes, size_t length) {
+  auto* buffer = static_cast<RequestBuffer*>(context);
+  if (length > buffer->left) {
+    buffer->overflow = true;
+    return -1;
+  }
+  std::memcpy(buffer->at, bytes, length);
+  buffer->at += length;
+  buffer->left -= length;
+  return static_cast<ssize_t>(length);
+}
+
+// Prepares at_signal for `job`; leaves it disarmed when the request does not
+// fit or the connection's address is not a local or an internet one.
+void prepare_cancel_at_signal(const SpoolerJob& job) {
+  at_signal.armed = 0;
+  const http_addr_t* peer = cups().httpGetAddress(job.http);
+  if (peer == nullptr) return;
+  socklen_t length = 0;
+  const bool local = peer->addr.sa_family == AF_LOCAL;
+  if (local) length = sizeof(sockaddr_un);
+  if (peer->addr.sa_family == AF_INET) length = sizeof(sockaddr_in);
+  if (peer->addr.sa_family == AF_INET6) length = sizeof(sockaddr_in6);
+  if (length == 0 || length > sizeof at_signal.address) return;
+  std::memcpy(&at_signal.address, peer, length);
+  at_signal.address_length = length;
+
+  const std::string job_uri = "ipp://localhost/jobs/" + std::to_string(job.job_id);
+  const char* user = cups().cupsUser();
+  ipp_t* request = cups().ippNewRequest(IPP_OP_CANCEL_JOB);
+  cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, job_uri.c_str());
+  cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                      user);
+  char body[1536];
+  RequestBuffer buffer{body, sizeof body, false};
+  const ipp_state_t state = cups().ippWriteIO(&buffer, append_request, 1, nullptr, request);
+  cups().ippDelete(request);
+  if (state != IPP_STATE_DATA || buffer.overflow) return;
+  const std::size_t body_length = sizeof body - buffer.left;
+
+  // Over the local socket the scheduler takes the user from the socket's
+  // own credentials, as it does for the library's requests.
+  std::string head = "POST /jobs HTTP/1.1\r\nHost: localhost\r\n"
+                     "Content-Type: application/ipp\r\n"
+                     "Content-Length: " + std::to_string(body_length) + "\r\n";
+  if (local) head += "Authorization: PeerCred " + std::string(user) + "\r\n";
+  head += "Connection: close\r\n\r\n";
+  if (head.size() + body_length > sizeof at_signal.request) return;
+  std::memcpy(at_signal.request, head.data(), head.size());
+  std::memcpy(at_signal.request + head.size(), body, body_length);
+  at_signal.request_length = head.size() + body_length;
+  // Everything above is in place before a handler can see it armed.
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  at_signal.armed = 1;
+}
+
 void release(SpoolerJob* job) {
+  at_signal.armed = 0;
   if (job->dest != nullptr) cups().cupsFreeDests(1, job->dest);
   if (job->http != nullptr) cups().httpClose(job->http);
   delete job;
 }
 
-[[noreturn]] void unavailable(SpoolerJob* job) {
+[[noreturn]] void unavailable(SpoolerJob* job, std::string& why, std::string reason) {
+  why = std::move(reason);
   release(job);
   raise_failure(FailureMessage::device_unavailable);
 }
 
-// The options that lay the copy's pages on the paper the destination uses by
-// default (the job names no paper of its own).
-std::string options_for(SpoolerJob& job) {
-  int width = 0;
-  int length = 0;
+// The paper a media or PageSize value names: a PWG name (iso_a4_210x297mm),
+// a legacy or PPD name (A4, Letter), or a list of those with a source or
+// type beside the size (A4,Tray1).
+const pwg_media_t* paper_named(const char* value) {
+  if (value == nullptr) return nullptr;
+  std::string_view rest = value;
+  while (!rest.empty()) {
+    const std::size_t comma = rest.find(',');
+    const std::string part(rest.substr(0, comma));
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    const pwg_media_t* size = cups().pwgMediaForPWG(part.c_str());
+    if (size == nullptr) size = cups().pwgMediaForLegacy(part.c_str());
+    if (size == nullptr) size = cups().pwgMediaForPPD(part.c_str());
+    if (size != nullptr) return size;
+  }
+  return nullptr;
+}
+
+// The paper the copy is laid out for: the user's own choice for the
+// destination (media or PageSize in lpoptions, as the library merged them
+// into the destination), else the destination's default.
+const pwg_media_t* paper_of(SpoolerJob& job) {
+  const cups_dest_t& dest = *job.dest;
+  const pwg_media_t* size = paper_named(cups().cupsGetOption("media", dest.num_options, dest.options));
+  if (size == nullptr) size = paper_named(cups().cupsGetOption("PageSize", dest.num_options, dest.options));
+  if (size != nullptr) return size;
   cups_dinfo_t* info = cups().cupsCopyDestInfo(job.http, job.dest);
   if (info != nullptr) {
     ipp_attribute_t* media = cups().cupsFindDestDefault(job.http, job.dest, info, "media");
-    const char* name = media != nullptr ? cups().ippGetString(media, 0, nullptr) : nullptr;
-    const pwg_media_t* size = name != nullptr ? cups().pwgMediaForPWG(name) : nullptr;
-    if (size != nullptr) {
-      width = size->width;
-      length = size->length;
-    }
+    size = paper_named(media != nullptr ? cups().ippGetString(media, 0, nullptr) : nullptr);
     cups().cupsFreeDestInfo(info);
   }
-  return text_job_options(width, length);
+  return size;
+}
+
+// The job's options: the text layout for the paper, then every option the
+// destination carries for this user that the layout does not set, as the
+// spooler's own lp command sends them.
+int job_options(SpoolerJob& job, cups_option_t** options) {
+  const pwg_media_t* size = paper_of(job);
+  const std::string layout =
+      text_job_options(size != nullptr ? size->width : 0, size != nullptr ? size->length : 0);
+  int count = cups().cupsParseOptions(layout.c_str(), 0, options);
+  const cups_dest_t& dest = *job.dest;
+  for (int i = 0; i < dest.num_options; ++i) {
+    const cups_option_t& option = dest.options[i];
+    if (cups().cupsGetOption(option.name, count, *options) == nullptr) {
+      count = cups().cupsAddOption(option.name, option.value, count, options);
+    }
+  }
+  return count;
+}
+
+// Why no destination was found: the name asked for, the one the environment
+// gives, or no default at all.
+std::string no_destination(const std::string& name) {
+  if (!name.empty()) return "the print scheduler has no destination named " + printable(name);
+  const char* from = "LPDEST";
+  const char* chosen = std::getenv("LPDEST");
+  if (chosen == nullptr || *chosen == '\0') {
+    from = "PRINTER";
+    chosen = std::getenv("PRINTER");
+    if (chosen != nullptr && std::string_view(chosen) == "lp") chosen = nullptr;
+  }
+  if (chosen != nullptr && *chosen != '\0') {
+    return "the print scheduler has no destination named " + printable(chosen) + " (from " + from +
+           ")";
+  }
+  return "there is no default printer destination: choose one with lpoptions -d NAME or "
+         "LPDEST=NAME";
 }
 
 }  // namespace
 
-SpoolerJob* open_spooler_job(std::string_view destination, const std::string& title) {
+SpoolerJob* open_spooler_job(std::string_view destination, const std::string& title,
+                             std::string& why) {
   // A machine without the library has no spooler to reach.
-  if (cups_api() == nullptr) raise_failure(FailureMessage::device_unavailable);
+  if (cups_api() == nullptr) {
+    why = "the print spooler's client library (libcups.so.2) cannot be loaded";
+    raise_failure(FailureMessage::device_unavailable);
+  }
   cups().cupsSetPasswordCB2(no_password, nullptr);
   auto* job = new SpoolerJob;
-  job->http = cups().httpConnect2(cups().cupsServer(), cups().ippPort(), nullptr, AF_UNSPEC,
+  const char* server = cups().cupsServer();
+  job->http = cups().httpConnect2(server, cups().ippPort(), nullptr, AF_UNSPEC,
                                   cups().cupsEncryption(), 1, connect_timeout_ms, nullptr);
-  if (job->http == nullptr) unavailable(job);
+  if (job->http == nullptr) {
+    unavailable(job, why, "no print scheduler answers at " + printable(server != nullptr ? server : ""));
+  }
   // A scheduler that stops answering fails the run rather than holding it.
   cups().httpSetTimeout(job->http, io_timeout_seconds, nullptr, nullptr);
 
   const std::string name(destination);
   job->dest = cups().cupsGetNamedDest(job->http, name.empty() ? nullptr : name.c_str(), nullptr);
-  if (job->dest == nullptr) unavailable(job);
+  if (job->dest == nullptr) unavailable(job, why, no_destination(name));
+  const std::string dest_name = printable(job->dest->name);
   const char* accepting =
       cups().cupsGetOption("printer-is-accepting-jobs", job->dest->num_options, job->dest->options);
-  if (accepting != nullptr && std::string_view(accepting) == "false") unavailable(job);
+  if (accepting != nullptr && std::string_view(accepting) == "false") {
+    unavailable(job, why, "the printer destination " + dest_name + " is not accepting jobs");
+  }
 
   cups_option_t* options = nullptr;
-  const int option_count = cups().cupsParseOptions(options_for(*job).c_str(), 0, &options);
+  const int option_count = job_options(*job, &options);
   job->job_id =
       cups().cupsCreateJob(job->http, job->dest->name, title.c_str(), option_count, options);
   cups().cupsFreeOptions(option_count, options);
-  if (job->job_id <= 0) unavailable(job);
+  if (job->job_id <= 0) {
+    unavailable(job, why, "the printer destination " + dest_name + " refused the job: " + scheduler_said());
+  }
   if (cups().cupsStartDocument(job->http, job->dest->name, job->job_id, "moontrack",
                                document_format, 1) != HTTP_STATUS_CONTINUE) {
+    std::string reason = "the printer destination " + dest_name + " refused the job: " + scheduler_said();
     cups().cupsCancelJob2(job->http, job->dest->name, job->job_id, 0);
-    unavailable(job);
+    unavailable(job, why, std::move(reason));
   }
+  prepare_cancel_at_signal(*job);
   return job;
 }
 
-void write_spooler_byte(SpoolerJob& job, unsigned char code) {
+void write_spooler_byte(SpoolerJob& job, unsigned char code, std::string& why) {
   const char byte = static_cast<char>(code);
   bool written =
       !job.broken && cups().cupsWriteRequestData(job.http, &byte, 1) == HTTP_STATUS_CONTINUE;
   if (written && code == 10) written = cups().httpFlushWrite(job.http) >= 0;
   if (!written) {
     job.broken = true;
+    why = "the connection to the print scheduler was lost while the copy was sent";
     raise_failure(FailureMessage::device_io_error);
   }
 }
 
-void close_spooler_job(SpoolerJob* job) {
-  if (job == nullptr) return;
-  if (!job->broken) cups().cupsFinishDocument(job->http, job->dest->name);
+bool spooler_job_broken(const SpoolerJob& job) { return job.broken; }
+
+bool finish_spooler_job(SpoolerJob* job, std::string& why) {
+  if (job == nullptr) return true;
+  bool finished = false;
+  if (!job->broken) {
+    // Anything at or above the redirection codes is an error.
+    finished = cups().cupsFinishDocument(job->http, job->dest->name) < IPP_STATUS_REDIRECTION_OTHER_SITE;
+    if (!finished) why = "the print scheduler did not take the whole job: " + scheduler_said();
+  }
+  if (!finished) {
+    if (job->broken) why = "the connection to the print scheduler was lost while the copy was sent";
+    cancel_spooler_job(job);
+    return false;
+  }
   release(job);
+  return true;
+}
+
+void cancel_spooler_job(SpoolerJob* job) {
+  if (job == nullptr) return;
+  // The job's own connection is in the middle of its document.
+  http_t* http = cups().httpConnect2(cups().cupsServer(), cups().ippPort(), nullptr, AF_UNSPEC,
+                                     cups().cupsEncryption(), 1, cancel_connect_timeout_ms, nullptr);
+  if (http != nullptr) {
+    cups().httpSetTimeout(http, io_timeout_seconds, nullptr, nullptr);
+    cups().cupsCancelJob2(http, job->dest->name, job->job_id, 0);
+    cups().httpClose(http);
+  }
+  release(job);
+}
+
+void cancel_spooler_job_at_signal() {
+  if (at_signal.armed == 0) return;
+  at_signal.armed = 0;
+  const int saved_errno = errno;
+  const int fd = socket(at_signal.address.ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd >= 0) {
+    constexpr int wait_ms = 2000;
+    pollfd p{fd, POLLOUT, 0};
+    bool connected = connect(fd, reinterpret_cast<const sockaddr*>(&at_signal.address),
+                             at_signal.address_length) == 0;
+    if (!connected && errno == EINPROGRESS) connected = poll(&p, 1, wait_ms) == 1 && (p.revents & POLLOUT) != 0;
+    std::size_t sent = 0;
+    while (connected && sent < at_signal.request_length) {
+      const ssize_t n =
+          send(fd, at_signal.request + sent, at_signal.request_length - sent, MSG_NOSIGNAL);
+      if (n > 0) {
+        sent += static_cast<std::size_t>(n);
+      } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+        connected = poll(&p, 1, wait_ms) == 1;
+      } else {
+        connected = false;
+      }
+    }
+    // The answer, so that the request has been read before the socket goes.
+    if (connected) {
+      p.events = POLLIN;
+      char answer[512];
+      if (poll(&p, 1, wait_ms) == 1) {
+        [[maybe_unused]] const ssize_t got = read(fd, answer, sizeof answer);
+      }
+    }
+    close(fd);
+  }
+  errno = saved_errno;
 }
 
 }  // namespace moontrack

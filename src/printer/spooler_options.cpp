@@ -40,15 +40,21 @@ std::string text_job_options(int width_hmm, int length_hmm) {
   return text;
 }
 
+std::string printable(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (const char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    shown.push_back(code >= 32 && code < 127 ? c : '?');
+  }
+  return shown;
+}
+
 std::string spooler_job_title(std::string_view station_name) {
   std::string title = "moontrack";
   if (station_name.empty()) return title;
   title += ": ";
-  for (const char c : station_name) {
-    if (title.size() >= longest_title) break;
-    const auto code = static_cast<unsigned char>(c);
-    title.push_back(code >= 32 && code < 127 ? c : '?');
-  }
+  title += printable(station_name.substr(0, longest_title - title.size()));
   return title;
 }
 

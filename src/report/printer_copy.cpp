@@ -33,6 +33,7 @@ constexpr ext row_limit = 60;           // a row that fills this many lines feed
 constexpr float top_margin = 4;         // empty lines at the top of a page
 constexpr float margin_and_heading = 6; // the margin, the column heading, an empty line
 constexpr ext day_header_lines = 4;
+constexpr ext sheet_lines = 66;
 
 void empty_line(TextStream& printer) { print_line(printer, {}); }
 
@@ -86,8 +87,17 @@ void write_printer_banner(TextStream& printer, PageCounters& pages, const RunSet
   begin_line(line::banner_bottom);
   empty_line(printer);
   empty_line(printer);
-  // Thirteen lines, and more when a long station name wrapped.
-  pages.lines_on_page = static_cast<float>(printer.lines_ended - lines_before);
+  // Thirteen lines, and more when a long station name wrapped. They are
+  // added to the count, so that the two lines before a later request's
+  // banner, at the top of its sheet, are counted too.
+  count_lines(pages, static_cast<ext>(printer.lines_ended - lines_before));
+}
+
+void write_printer_sheet_end(TextStream& printer, PageCounters& pages) {
+  begin_line(line::request_copy_end);
+  const ext rest = sheet_lines - static_cast<ext>(pages.lines_on_page);
+  for (ext n = 1; n <= rest; n += 1) empty_line(printer);
+  pages.lines_on_page = 0;
 }
 
 void write_printer_day_header(TextStream& printer, PageCounters& pages, const RequestRange& range,

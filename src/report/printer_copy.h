@@ -24,8 +24,8 @@ struct PageCounters {
 };
 
 // Thirteen lines: the title, the station, its position and the window codes;
-// a station name that wraps adds the lines it takes. The count restarts at
-// the lines the banner printed, whatever was printed before.
+// a station name that wraps adds the lines it takes. They are added to the
+// count, which a request's end has put back to 0 at the top of a sheet.
 void write_printer_banner(TextStream& printer, PageCounters& pages, const RunSettings& settings);
 
 // Feeds to a new page first when the header would start at line 57 or later;
@@ -42,6 +42,12 @@ void write_printer_row(TextStream& printer, PageCounters& pages, float hhmm,
 
 // Two empty lines between days.
 void printer_day_gap(TextStream& printer, PageCounters& pages);
+
+// The end of a request's copy: empty lines to the bottom of the 66-line
+// sheet (66 less the count, none when the sheet is full), and the count
+// becomes 0. So every request starts on a fresh sheet and a copy ends at a
+// perforation.
+void write_printer_sheet_end(TextStream& printer, PageCounters& pages);
 
 // Two empty lines between requests.
 void printer_request_gap(TextStream& printer, PageCounters& pages);

@@ -151,6 +151,12 @@ void run_dialogue(RunContext& run) {
     begin_line(line::call_sweep);
     run_request(run, range);
 
+    // The request's copy ends at the bottom of its sheet, and a spooler job
+    // prints now, before the operator is asked for more.
+    begin_line(line::request_copy_end);
+    if (run.settings.hard_copy) write_printer_sheet_end(run.printer.stream, run.pages);
+    end_printer_copy(run.printer);
+
     begin_line(line::additional_dates_text);
     print_line(con.stream, {txt("DO YOU WANT THIS DATA FOR ADDITIONAL DATES? (Y/N)")});
     begin_line(line::ask_additional_dates);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "numeric/program_line.h"
+#include "printer/printer_stream.h"
 #include "terminal/terminal.h"
 
 namespace moontrack {
@@ -44,6 +45,7 @@ void on_break(int) {
 }
 
 void on_termination(int signal_number) {
+  cancel_printer_at_signal();
   if (watched_printer_fd != nullptr && *watched_printer_fd >= 0) close(*watched_printer_fd);
   stop_input_signals();
   restore_terminal_at_signal();

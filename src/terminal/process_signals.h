@@ -3,8 +3,9 @@
 //
 //   SIGIO            the terminal has input: raise operator_keys_arrived
 //   SIGINT, SIGQUIT  the break: raise break_signal_arrived and operator_keys_arrived
-//   SIGTERM, SIGHUP  close the printer, give the terminal and its file flags
-//                    back, then end by the same signal with its default action
+//   SIGTERM, SIGHUP  cancel an open spooler job, close the printer, give the
+//                    terminal and its file flags back, then end by the same
+//                    signal with its default action
 //   SIGTSTP          give the terminal and its file flags back, then stop
 //   SIGCONT          raw mode and input signals again, and look at the keys
 //   SIGPIPE          ignored: a closed standard output ends the run through

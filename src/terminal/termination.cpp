@@ -91,7 +91,16 @@ void report_out_of_memory(Console& console) {
 }
 
 int terminate_run(Console& console, PrinterStream& printer, RunEnd how) {
-  close_printer(printer);
+  // A break cancels a spooler job rather than print half a copy.
+  close_printer(printer, how == RunEnd::broken ? PrinterEnd::cancel : PrinterEnd::finish);
+  // The report first, then what the printer has to say about it.
+  if (!printer.notes.empty()) {
+    try {
+      flush_console(console);
+    } catch (const OutputLost&) {
+    }
+    write_printer_notes(printer);
+  }
   const bool ask_for_key = how == RunEnd::failure || how == RunEnd::broken;
   try {
     if (ask_for_key && console_is_interactive(console) && !console.out_lost) {

@@ -52,6 +52,8 @@ void report_out_of_memory(Console& console);
 // have ended it, and any other error writes
 // "moontrack: cannot write standard output: <reason>" on standard error and
 // gives status 1.
+// A break cancels an open spooler job; the printer's notes (why it failed,
+// where a copy was kept) go to standard error right after the report.
 int terminate_run(Console& console, PrinterStream& printer, RunEnd how);
 
 }  // namespace moontrack

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -38,11 +40,14 @@ struct PageModel {
   int feed_lines = 10;
   std::vector<int> header_feeds;  // the count at each day header that fed first
   int row_feeds = 0;              // feeds after a row filled the page
-  // The printed line (1 to 66) of its sheet that each feed of the first
-  // request ended on, the paper starting at the top of a sheet.
+  // The printed line (1 to 66) of its sheet that each feed ended on, the
+  // paper starting at the top of a sheet.
   std::vector<int> feed_end_lines;
-  bool first_request = true;
+  // The lines printed when each request's copy ended.
+  std::vector<long> request_end_lines;
 };
+
+long printed_lines(const PageModel& m) { return std::count(m.out.begin(), m.out.end(), '\n'); }
 
 void empty_lines(PageModel& m, int n) {
   for (int i = 0; i < n; ++i) m.out += crlf;
@@ -50,10 +55,7 @@ void empty_lines(PageModel& m, int n) {
 
 void page_feed(PageModel& m) {
   empty_lines(m, m.feed_lines);
-  if (m.first_request) {
-    const auto printed = std::count(m.out.begin(), m.out.end(), '\n');
-    m.feed_end_lines.push_back(static_cast<int>((printed - 1) % 66 + 1));
-  }
+  m.feed_end_lines.push_back(static_cast<int>((printed_lines(m) - 1) % 66 + 1));
   if (m.feed_lines > 10) {
     m.lines_on_page = 4;
     m.feed_lines = 10;
@@ -70,7 +72,14 @@ void banner(PageModel& m, const std::string& name, const std::string& position) 
   m.out += spaces(14) + position + crlf + crlf;
   m.out += spaces(8) + "U = EUROPEAN WINDOW. W = W-VE WINDOW. J = JA-VK-ZL WINDOW" + crlf;
   empty_lines(m, 2);
-  m.lines_on_page = 13;
+  m.lines_on_page += 13;
+}
+
+// A request's copy runs to the bottom of its 66-line sheet.
+void sheet_end(PageModel& m) {
+  empty_lines(m, std::max(0, 66 - m.lines_on_page));
+  m.lines_on_page = 0;
+  m.request_end_lines.push_back(printed_lines(m));
 }
 
 void day_header(PageModel& m, const std::string& day_text) {
@@ -111,7 +120,6 @@ PageModel expected_copy(const std::string& console, const std::string& name) {
     if (l.rfind("LATITUDE: ", 0) == 0) position = l;
     if (l.rfind(day_count_question, 0) == 0) {
       if (!first_request) two_empty_lines(m);
-      m.first_request = first_request;
       first_request = false;
       banner(m, name, position);
       first_day = true;
@@ -119,6 +127,8 @@ PageModel expected_copy(const std::string& console, const std::string& name) {
       if (!first_day) two_empty_lines(m);
       first_day = false;
       day_header(m, l.substr(4));
+    } else if (l == "DO YOU WANT THIS DATA FOR ADDITIONAL DATES? (Y/N)") {
+      sheet_end(m);
     } else if (is_row(l)) {
       if (i >= 2 && lines[i - 1].empty() && is_row(lines[i - 2])) {
         m.out += crlf;
@@ -185,7 +195,7 @@ TEST_F(HardCopy, copy_repeats_the_console_rows_on_pages_of_66_lines) {
     std::vector<int> header_feeds;  // counts at which a day header fed first
   } cases[] = {
       // Day 2 starts at count 57: 13 empty lines. Then a second request,
-      // whose banner follows the two empty lines without a page feed.
+      // whose two separating lines and banner start a fresh sheet.
       {"day header at line 57, then a second request", "90,0",
        "7,17,1982\r3\rY\r7,20,1982\r1\rN\r", {57}},
       // Day 2 starts at count 61: 9 empty lines and the heading repeated;
@@ -208,6 +218,9 @@ TEST_F(HardCopy, copy_repeats_the_console_rows_on_pages_of_66_lines) {
     EXPECT_GE(want.row_feeds, 3);
     EXPECT_EQ(want.feed_end_lines, std::vector<int>(want.feed_end_lines.size(), 4))
         << "every feed ends on line 4 of a new sheet";
+    for (const long end : want.request_end_lines) {
+      EXPECT_EQ(end % 66, 0) << "every request's copy ends at the bottom of a sheet";
+    }
     EXPECT_EQ(first_difference(want.out, printer.side.received), "");
 
     // Hard copy leaves the console as it is without it.
@@ -307,6 +320,44 @@ TEST_F(HardCopy, printer_that_goes_away_ends_the_run_at_the_line_that_was_writin
   EXPECT_GE(printer.side.received.size(), 3000U);
   EXPECT_LT(printer.side.received.size(), want.size());
   EXPECT_EQ(want.substr(0, printer.side.received.size()), printer.side.received);
+}
+
+// The printer stops taking data (its reader stops reading, as a printer off
+// line with a full buffer does): the write waits 30 seconds, then the run
+// ends with "Device timeout" at the line that was writing. A break while it
+// waits ends the run at once.
+TEST_F(HardCopy, a_printer_that_stops_taking_data_times_out_or_yields_to_the_break) {
+  const std::string long_copy = answers(true, "W1AW", "45,0", "90,0", "1", "7,17,1982\r5\rN\r");
+  {
+    SCOPED_TRACE("the wait runs out");
+    const auto started = std::chrono::steady_clock::now();
+    const RunResult r = run_redirected(long_copy, std::chrono::seconds(150));
+    const auto waited = std::chrono::steady_clock::now() - started;
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_status, 0);
+    const std::string report = report_without_address(r.output);
+    EXPECT_EQ(report.rfind("\r\nDevice timeout in line ", 0), 0U) << report;
+    EXPECT_GE(waited, std::chrono::seconds(30));
+    EXPECT_LT(waited, std::chrono::seconds(100));
+  }
+  {
+    SCOPED_TRACE("Ctrl+\\ while it waits");
+    detach_printer(printer);
+    printer = attach_pty_printer();
+    PtySession s = start_on_pty();
+    ASSERT_TRUE(wait_for(s, "WHAT IS YOUR NAME OR CALL SIGN ? "));
+    send_keys(s, long_copy.substr(0, long_copy.size() - 2));
+    // The printer's buffer fills at once; the tables wait on it.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const auto broke = std::chrono::steady_clock::now();
+    send_keys(s, "\x1c");
+    ASSERT_TRUE(wait_for(s, "*Break*", 0, std::chrono::milliseconds(10000))) << s.screen.substr(s.screen.size() - 300);
+    EXPECT_LT(std::chrono::steady_clock::now() - broke, std::chrono::seconds(5));
+    const RunResult r = answer_key_prompt(s);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.output.find(" in line "), std::string::npos);
+    end_session(s);
+  }
 }
 
 // Printer paths that are not a printer, and a run that must not touch one.

@@ -53,7 +53,7 @@ std::string spooler_program(const std::string& name) {
   return {};
 }
 
-PrivateSpooler start_private_spooler() {
+PrivateSpooler start_private_spooler(const std::string& settings) {
   PrivateSpooler s;
   const std::string cupsd = spooler_program("cupsd");
   if (cupsd.empty()) {
@@ -86,7 +86,7 @@ PrivateSpooler start_private_spooler() {
   write_file(d + "/cupsd.conf",
              "Listen " + s.socket + "\n"
              "Browsing Off\n"
-             "LogLevel warn\n"
+             "LogLevel warn\n" + settings + "\n"
              "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
              "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n");
   std::string files = "ServerRoot " + d + "\n"
@@ -160,9 +160,16 @@ void remove_spooler(PrivateSpooler& s) {
 
 std::string spooler_setting(const PrivateSpooler& s) { return "CUPS_SERVER=" + s.socket; }
 
-std::string spooler_command(const PrivateSpooler& s, const std::vector<std::string>& argv) {
+namespace {
+
+// Runs the command; `text` receives what it wrote. True when it succeeded.
+bool run_spooler_program(const PrivateSpooler& s, const std::vector<std::string>& argv,
+                         const std::vector<std::string>& environment, std::string& text) {
   const std::string program = spooler_program(argv.at(0));
-  if (program.empty()) return argv[0] + " is not installed";
+  if (program.empty()) {
+    text = argv[0] + " is not installed";
+    return false;
+  }
   int out[2];
   if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe2");
   const std::string setting = spooler_setting(s);
@@ -171,6 +178,7 @@ std::string spooler_command(const PrivateSpooler& s, const std::vector<std::stri
   for (std::size_t i = 1; i < argv.size(); ++i) args.push_back(const_cast<char*>(argv[i].c_str()));
   args.push_back(nullptr);
   std::vector<char*> envp{const_cast<char*>(setting.c_str())};
+  for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
   for (char** e = environ; *e != nullptr; ++e) envp.push_back(*e);
   envp.push_back(nullptr);
   const pid_t pid = fork();
@@ -182,7 +190,6 @@ std::string spooler_command(const PrivateSpooler& s, const std::vector<std::stri
     _exit(127);
   }
   close(out[1]);
-  std::string text;
   char buf[4096];
   pollfd p{out[0], POLLIN, 0};
   const auto deadline = Clock::now() + std::chrono::seconds(30);
@@ -198,12 +205,27 @@ std::string spooler_command(const PrivateSpooler& s, const std::vector<std::stri
     if (Clock::now() > deadline) {
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
-      return argv[0] + " did not finish: " + text;
+      text = argv[0] + " did not finish: " + text;
+      return false;
     }
     usleep(5000);
   }
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
-  return argv[0] + " failed: " + text;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+std::string spooler_command(const PrivateSpooler& s, const std::vector<std::string>& argv) {
+  std::string text;
+  if (run_spooler_program(s, argv, {}, text)) return {};
+  return argv.at(0) + " failed: " + text;
+}
+
+std::string spooler_output(const PrivateSpooler& s, const std::vector<std::string>& argv,
+                           const std::vector<std::string>& environment) {
+  std::string text;
+  run_spooler_program(s, argv, environment, text);
+  return text;
 }
 
 LoopbackPrinter::LoopbackPrinter() {

@@ -21,8 +21,9 @@ struct PrivateSpooler {
   std::string missing;  // why there is none: cupsd is not installed, or did not start
 };
 
-// Starts a scheduler; `missing` says why when there is none.
-PrivateSpooler start_private_spooler();
+// Starts a scheduler; `missing` says why when there is none. `settings` are
+// added to its cupsd.conf (Timeout 5, say).
+PrivateSpooler start_private_spooler(const std::string& settings = "");
 
 // Stops the scheduler (SIGTERM, then SIGKILL if it lingers) and waits for it.
 void stop_spooler(PrivateSpooler& spooler);
@@ -36,6 +37,11 @@ std::string spooler_setting(const PrivateSpooler& spooler);
 // Runs an administration command of the spooler (lpadmin, cupsreject, ...)
 // against this scheduler; the output on failure, or "" when it succeeded.
 std::string spooler_command(const PrivateSpooler& spooler, const std::vector<std::string>& argv);
+
+// As spooler_command, with `environment` (NAME=VALUE) added; returns what
+// the command wrote, whether or not it succeeded.
+std::string spooler_output(const PrivateSpooler& spooler, const std::vector<std::string>& argv,
+                           const std::vector<std::string>& environment = {});
 
 // The path of a spooler program in /usr/sbin or /usr/bin, or "".
 std::string spooler_program(const std::string& name);

@@ -117,7 +117,7 @@ struct BannerCase {
   std::vector<std::string> station_lines;  // what the station line becomes
 };
 
-// The count after the banner is the lines it printed: thirteen, and one or
+// The banner adds the lines it printed to the count: thirteen, and one or
 // two more when the station name wraps.
 TEST(PrinterCopy, banner_counts_the_lines_it_printed_and_places_the_station_name) {
   const std::string lead = std::string(25, ' ') + "DATA COMPUTED FOR ";  // ends at column 43
@@ -131,7 +131,7 @@ TEST(PrinterCopy, banner_counts_the_lines_it_printed_and_places_the_station_name
   };
   for (const BannerCase& c : cases) {
     MemoryPrinter printer;
-    PageCounters pages{45, 10};
+    PageCounters pages{2, 10};  // the two lines between requests
     write_printer_banner(printer.stream, pages, station(name_of(c.name_length)));
     const std::vector<std::string> want = join({
         blanks(3),
@@ -143,7 +143,7 @@ TEST(PrinterCopy, banner_counts_the_lines_it_printed_and_places_the_station_name
         blanks(2),
     });
     EXPECT_EQ(printer.lines, want) << "name of " << c.name_length;
-    EXPECT_EQ(pages.lines_on_page, static_cast<float>(printer.lines.size()))
+    EXPECT_EQ(pages.lines_on_page, 2.0F + static_cast<float>(printer.lines.size()))
         << "name of " << c.name_length;
     EXPECT_EQ(printer.lines.size(), 12 + c.station_lines.size()) << "name of " << c.name_length;
     EXPECT_EQ(pages.feed_lines, 10.0F);
@@ -238,18 +238,32 @@ TEST(PrinterCopy, every_feed_after_a_row_runs_to_the_top_of_the_next_page) {
   EXPECT_EQ(pages.feed_lines, 10.0F);
 }
 
-TEST(PrinterCopy, a_new_request_restarts_the_count_at_its_banner_without_a_feed) {
-  MemoryPrinter printer;
-  PageCounters pages{59, 10};
-  printer_request_gap(printer.stream, pages);
-  EXPECT_EQ(pages.lines_on_page, 61.0F);
-  EXPECT_EQ(printer.lines, blanks(2));
-  write_printer_banner(printer.stream, pages, station("W1AW"));
-  EXPECT_EQ(printer.lines.size(), 2U + 13);
-  EXPECT_EQ(pages.lines_on_page, 13.0F);
-  write_printer_day_header(printer.stream, pages, july_4, 0, 2400);
-  EXPECT_EQ(tail(printer.lines, 15), join({{"", day_line, "", heading}}));
-  EXPECT_EQ(pages.lines_on_page, 17.0F);
+// A request's copy runs to the bottom of its sheet, counted from the top as
+// the page feeds are, so the next request's two separating lines and banner
+// open a fresh sheet and are counted on it.
+TEST(PrinterCopy, a_request_ends_at_the_bottom_of_its_sheet_and_the_next_starts_a_new_one) {
+  struct Case {
+    float lines_before;
+    int empty_lines;
+  } cases[] = {{17, 49}, {59, 7}, {61, 5}, {66, 0}, {67, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines_before);
+    MemoryPrinter printer;
+    PageCounters pages{c.lines_before, 10};
+    write_printer_sheet_end(printer.stream, pages);
+    EXPECT_EQ(printer.lines, blanks(c.empty_lines));
+    EXPECT_EQ(pages.lines_on_page, 0.0F);
+    EXPECT_EQ(std::set<std::uint16_t>(printer.line_numbers.begin(), printer.line_numbers.end()),
+              (c.empty_lines == 0 ? std::set<std::uint16_t>{}
+                                  : std::set<std::uint16_t>{line::request_copy_end}));
+    printer_request_gap(printer.stream, pages);
+    write_printer_banner(printer.stream, pages, station("W1AW"));
+    EXPECT_EQ(pages.lines_on_page, 15.0F);
+    write_printer_day_header(printer.stream, pages, july_4, 0, 2400);
+    EXPECT_EQ(tail(printer.lines, static_cast<std::size_t>(c.empty_lines) + 15),
+              join({{"", day_line, "", heading}}));
+    EXPECT_EQ(pages.lines_on_page, 19.0F);
+  }
 }
 
 TEST(RowValues, round_the_clock_half_up_and_keep_the_mark) {

@@ -211,7 +211,7 @@ TEST(FailureReport, printer_output_of_a_run_comes_only_from_the_printer_lines) {
   ASSERT_FALSE(printer.bytes.empty());
   const std::set<std::uint16_t> got(printer.lines.begin(), printer.lines.end());
   const std::set<std::uint16_t> want{380, 390, 400, 410, 420, 430, 510, 520,
-                                     1480, 1590, 1730, 1830, 1850, 1860};
+                                     1480, 1590, 1680, 1730, 1830, 1850, 1860};
   EXPECT_EQ(got, want);
 }
 
@@ -227,7 +227,7 @@ TEST(FailureReport, a_printer_failure_names_the_line_of_the_byte_that_failed) {
       if (!seen) firsts.emplace_back(clean.lines[i], static_cast<long>(i));
     }
   }
-  ASSERT_EQ(firsts.size(), 14U);
+  ASSERT_EQ(firsts.size(), 15U);
   for (const auto& [line, at] : firsts) {
     LinePrinter failing;
     failing.fail_at = at;
