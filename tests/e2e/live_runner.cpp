@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <stdexcept>
 
 namespace moontrack::e2e {
@@ -35,9 +37,22 @@ constexpr const char* live_binary = "/nonexistent/moontrack-live";
 
 }  // namespace
 
+// The scratch folders made so far, removed when the tests end.
+struct ScratchFolders {
+  std::vector<std::string> paths;
+  ~ScratchFolders() {
+    for (const std::string& p : paths) {
+      std::error_code ignored;
+      std::filesystem::remove_all(p, ignored);
+    }
+  }
+};
+
 std::string scratch_folder() {
+  static ScratchFolders made;
   char dir[] = "/tmp/moontrack-live-XXXXXX";
   if (mkdtemp(dir) == nullptr) throw std::runtime_error("mkdtemp");
+  made.paths.emplace_back(dir);
   return dir;
 }
 
