@@ -164,12 +164,12 @@ TEST(StalledStreams, answers_from_a_non_blocking_pipe_arriving_late_give_the_nor
   Child c = start_child(MOONTRACK_E2E_BINARY, input.read, output_pipe);
   close(input.read);
   input.read = -1;
+  c.input = input.write;  // the child's input pipe from here on
+  input.write = -1;
   std::size_t from = 0;
   for (std::size_t end; (end = one_day.find('\r', from)) != std::string::npos; from = end + 1) {
     std::this_thread::sleep_for(milliseconds(500));
-    const std::string answer = one_day.substr(from, end + 1 - from);
-    ASSERT_EQ(write(input.write, answer.data(), answer.size()),
-              static_cast<ssize_t>(answer.size()));
+    send_input(c, one_day.substr(from, end + 1 - from));
   }
   wait_child(c, milliseconds(20000));
   EXPECT_EQ(c.exit_status, 0);
