@@ -154,6 +154,29 @@ TEST(StalledStreams, break_signal_while_the_output_reader_has_stalled) {
   }
 }
 
+TEST(StalledStreams, break_key_while_the_output_reader_has_stalled_gives_the_terminal_back) {
+  // The keys come from the terminal, the tables go into a pipe nobody reads.
+  Pipe output;
+  PtySession s = start_on_held_pty(-1, output.write);
+  close(output.write);
+  output.write = -1;
+  std::string shown;
+  while (shown.find(name_prompt) == std::string::npos) {
+    char buf[4096];
+    const ssize_t n = read(output.read, buf, sizeof buf);
+    ASSERT_GT(n, 0) << "no name prompt";
+    shown.append(buf, static_cast<std::size_t>(n));
+  }
+  send_keys(s, long_tables);
+  ASSERT_TRUE(wait_until_full(output));
+  send_keys(s, "\x1c");
+  const RunResult r = wait_exit(s, milliseconds(5000));
+  EXPECT_FALSE(r.timed_out) << "the break waited for the reader";
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_TRUE(same_settings(pty_settings(s), s.before)) << "terminal not restored";
+  end_session(s);
+}
+
 TEST(StalledStreams, answers_from_a_non_blocking_pipe_arriving_late_give_the_normal_dialogue) {
   const RunResult want = run_redirected(one_day);
   ASSERT_EQ(want.exit_status, 0);
