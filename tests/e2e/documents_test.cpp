@@ -4,8 +4,8 @@
 // an answer, and the month range they give is the one the program keeps.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -84,11 +84,16 @@ TEST(Documents, the_month_range_they_give_is_the_one_the_program_keeps) {
   std::set<std::pair<int, int>> ranges;
   for (const char* path : {"docs/moontrack.1.in", "README.md"}) {
     const std::string text = document_text(path);
-    const std::regex range("outside (-?[0-9]+) to (-?[0-9]+)");
     int found = 0;
-    for (auto m = std::sregex_iterator(text.begin(), text.end(), range); m != std::sregex_iterator();
-         ++m, ++found) {
-      ranges.insert({std::stoi((*m)[1]), std::stoi((*m)[2])});
+    for (std::size_t at = 0; (at = text.find("outside ", at)) != std::string::npos; ++at) {
+      int low = 0;
+      int high = 0;
+      int length = 0;
+      if (std::sscanf(text.c_str() + at, "outside %d to %d%n", &low, &high, &length) == 2 &&
+          length > 0) {
+        ranges.insert({low, high});
+        ++found;
+      }
     }
     EXPECT_GT(found, 0) << path << " gives no month range";
   }
