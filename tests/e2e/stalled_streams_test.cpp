@@ -96,7 +96,7 @@ bool wait_until_full(const Pipe& output) {
   for (int tries = 0; tries < 200; ++tries) {
     int queued = 0;
     ioctl(output.read, FIONREAD, &queued);
-    if (queued >= 60000) {
+    if (queued >= 49152) {
       std::this_thread::sleep_for(milliseconds(200));
       return true;
     }
