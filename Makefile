@@ -19,6 +19,7 @@ build: $(BUILD)/CMakeCache.txt
 # Only the program: a first start does not compile the test suite.
 run: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target moontrack
+	@./$(BUILD)/moontrack --version | tail -n 1
 	./$(BUILD)/moontrack
 
 test: build

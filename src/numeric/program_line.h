@@ -19,6 +19,14 @@ extern volatile std::sig_atomic_t operator_keys_arrived;
 // RunBreak.
 void act_on_operator_keys();
 
+// For a device write that returned EINTR (a signal came while it waited):
+// acts on the operator keys at once, as while an answer is awaited (a pause
+// waits here for its key, a break throws RunBreak); then the caller waits
+// again.
+inline void act_on_operator_keys_in_wait() {
+  if (operator_keys_arrived != 0) act_on_operator_keys();
+}
+
 // Start of a program line: record its number, then honour the operator keys.
 inline void begin_line(std::uint16_t n) {
   current_line = n;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "terminal/console.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <ctime>
 #include <poll.h>
@@ -108,33 +110,85 @@ void init_memory_console(Console& console, std::string_view input, std::string* 
   console.captured = captured;
 }
 
+namespace {
+
+// Waits up to `limit_ms` (-1: no limit) until out_fd can take bytes, or until
+// a signal comes. False when the time passed.
+bool wait_for_room(Console& c, int limit_ms) {
+  const BreakSignalHold hold;
+  if (break_signal_arrived != 0) return true;  // the caller looks at the break
+  pollfd out{c.out_fd, POLLOUT, 0};
+  const timespec limit{limit_ms / 1000, static_cast<long>(limit_ms % 1000) * 1000000L};
+  return ppoll(&out, 1, limit_ms < 0 ? nullptr : &limit, &hold.during_wait) != 0;
+}
+
+// Hands out_buffer to out_fd; what was written leaves the buffer. Returns
+// true when all of it went out, false when the rest was kept: a break came
+// while the reader took nothing, or, with `limit_ms` >= 0, out_fd took
+// nothing for that long. A break signal interrupts a write that waits; one
+// that lands in the instant before the write starts is seen when the write
+// returns, or at a further signal.
+bool write_out(Console& c, int limit_ms) {
+  const char* p = c.out_buffer.data();
+  std::size_t left = c.out_buffer.size();
+  bool complete = true;
+  while (left > 0) {
+    if (break_waiting(c)) {
+      complete = false;
+      break;
+    }
+    // With a limit, only what a pipe with room takes without waiting.
+    std::size_t chunk = left;
+    if (limit_ms >= 0) {
+      if (!wait_for_room(c, limit_ms)) {
+        complete = false;
+        break;
+      }
+      chunk = std::min<std::size_t>(left, PIPE_BUF);
+    }
+    const ssize_t n = ::write(c.out_fd, p, chunk);
+    if (n < 0 && errno == EINTR) continue;  // a signal: look at the keys again
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // Another holder of the open file made it non-blocking: wait until
+      // it takes more.
+      wait_for_room(c, -1);
+      continue;
+    }
+    if (n <= 0) {
+      c.out_lost = true;
+      c.out_error = n < 0 ? errno : EIO;
+      c.out_buffer.clear();
+      throw OutputLost{c.out_error};
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  c.out_buffer.erase(0, c.out_buffer.size() - left);
+  return complete;
+}
+
+}  // namespace
+
 void flush_console(Console& c) {
   c.last_flush_ms = coarse_now_ms();
-  if (c.captured != nullptr) c.captured->append(c.out_buffer);
-  if (c.out_fd >= 0 && !c.out_lost) {
-    const char* p = c.out_buffer.data();
-    std::size_t left = c.out_buffer.size();
-    while (left > 0) {
-      const ssize_t n = ::write(c.out_fd, p, left);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        // Another holder of the open file made it non-blocking: wait until
-        // it takes more.
-        pollfd out{c.out_fd, POLLOUT, 0};
-        ::poll(&out, 1, -1);
-        continue;
-      }
-      if (n <= 0) {
-        c.out_lost = true;
-        c.out_error = n < 0 ? errno : EIO;
-        c.out_buffer.clear();
-        throw OutputLost{c.out_error};
-      }
-      p += n;
-      left -= static_cast<std::size_t>(n);
-    }
+  if (c.out_fd < 0 || c.out_lost) {
+    if (c.captured != nullptr) c.captured->append(c.out_buffer);
+    c.out_buffer.clear();
+    return;
   }
-  c.out_buffer.clear();
+  // Kept after a break: the program carries the break out at its next line,
+  // and its end writes them with *Break*.
+  write_out(c, -1);
+}
+
+void flush_console_at_end(Console& c, int limit_ms) {
+  c.last_flush_ms = coarse_now_ms();
+  if (c.out_fd < 0 || c.out_lost) {
+    flush_console(c);
+    return;
+  }
+  // What is left when the reader takes no more is dropped: the run ends.
+  if (!write_out(c, limit_ms)) c.out_buffer.clear();
 }
 
 void write_console_raw(Console& c, std::string_view bytes) { c.out_buffer.append(bytes); }
@@ -156,26 +210,32 @@ int read_input_byte(Console& c) {
   if (c.in_pos >= c.in_buffer.size()) {
     if (c.in_eof) return -1;
     flush_console(c);
-    c.in_buffer.resize(4096);
-    c.in_pos = 0;
+    char buf[4096];
     for (;;) {
-      ssize_t n = ::read(c.in_fd, c.in_buffer.data(), c.in_buffer.size());
-      if (n < 0 && errno == EINTR) {
-        // A break signal while waiting on a pipe is carried out at once.
-        if (operator_keys_arrived != 0) {
-          c.in_buffer.clear();
-          act_on_operator_keys();
-          c.in_buffer.resize(4096);
-        }
-        continue;
+      {
+        // The break signals are let through only inside ppoll, so one that
+        // comes while the input is idle is carried out at once, and one that
+        // came just before the wait is not missed.
+        const BreakSignalHold hold;
+        if (operator_keys_arrived != 0) act_on_operator_keys();
+        pollfd p{c.in_fd, POLLIN, 0};
+        if (ppoll(&p, 1, nullptr, &hold.during_wait) < 0 && errno == EINTR) continue;
       }
-      if (n <= 0) {
-        c.in_buffer.clear();
-        c.in_eof = true;
-        return -1;
+      const ssize_t n = ::read(c.in_fd, buf, sizeof buf);
+      if (n > 0) {
+        c.in_buffer.assign(buf, static_cast<std::size_t>(n));
+        c.in_pos = 0;
+        break;
       }
-      c.in_buffer.resize(static_cast<std::size_t>(n));
-      break;
+      // Only a read of 0 bytes is the end. EAGAIN: the open file is shared
+      // with a holder that made it non-blocking, or another reader took the
+      // bytes first; ppoll waits for more.
+      if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+      // An error that reading again cannot mend ends the input as well.
+      c.in_buffer.clear();
+      c.in_pos = 0;
+      c.in_eof = true;
+      return -1;
     }
   }
   return static_cast<unsigned char>(c.in_buffer[c.in_pos++]);

@@ -57,7 +57,14 @@ inline bool console_is_interactive(const Console& c) {
 }
 
 // Writes pending output. Throws OutputLost when the system refuses it.
+// While a break is waiting to be carried out it stops waiting for a reader
+// that takes nothing and keeps the rest for the end of the run.
 void flush_console(Console& console);
+
+// The last write of a run: as flush_console, but what is left is dropped
+// once standard output has taken nothing for `limit_ms` (-1: no limit) or a
+// break signal comes, so that a stalled reader cannot hold the run's end.
+void flush_console_at_end(Console& console, int limit_ms);
 
 // Appends bytes as they stand, outside the column keeping and never echoed
 // to the printer (failure reports, "*Break*", terminal control sequences).
@@ -67,7 +74,8 @@ void write_console_raw(Console& console, std::string_view bytes);
 void console_bell(Console& console);
 
 // Next byte of redirected standard input (or memory input), or -1 at its
-// end. Blocks.
+// end (a read of 0 bytes, or an error that reading again cannot mend).
+// Blocks; a break signal meanwhile is carried out at once (RunBreak).
 int read_input_byte(Console& console);
 
 // Next key byte from a terminal: waits up to `timeout_ms` (-1: no limit),

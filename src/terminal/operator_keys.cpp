@@ -57,6 +57,9 @@ void read_ready_keys(Console& console) {
     char buf[4096];
     const ssize_t n = ::read(console.in_fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
+    // Another reader took the bytes first, on a terminal that another holder
+    // of the open file made non-blocking: nothing is ready after all.
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
     if (n <= 0) {
       console.in_eof = true;  // hung up, or closed
       return;
@@ -135,6 +138,14 @@ void stop_watching_operator_keys() {
 void collect_terminal_input(Console& console) {
   read_ready_keys(console);
   settle_keys(console);
+}
+
+bool break_waiting(Console& console) {
+  if (operator_keys_arrived == 0) return false;
+  if (watch.console != &console) return break_signal_arrived != 0;  // watching has ended
+  if (console.stdin_is_console) read_ready_keys(console);
+  take_break_signal();
+  return watch.break_pending;
 }
 
 void act_on_operator_keys() {

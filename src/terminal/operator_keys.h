@@ -37,4 +37,11 @@ void stop_watching_operator_keys();
 // Throws RunBreak for a break.
 void collect_terminal_input(Console& console);
 
+// For a wait on output: sorts the keys that have arrived (the terminal's
+// ready bytes, a break signal) without carrying anything out, and tells
+// whether a break is waiting. operator_keys_arrived stays raised, so the next
+// begin_line or key wait carries the break out. Once the watching has ended
+// (the run's end), only a break signal counts. Does not block.
+bool break_waiting(Console& console);
+
 }  // namespace moontrack

@@ -81,12 +81,30 @@ void on_continue(int) {
   errno = saved_errno;
 }
 
-void install(int signal_number, void (*handler)(int), const sigset_t& mask) {
+// How a handler meets a system call that is waiting when its signal comes.
+enum class Waits : unsigned char {
+  interrupted,  // the call fails with EINTR, so a read or write that waits on
+                // a pipe, a terminal or a device looks at the keys at once
+  restarted,    // the call goes on waiting (SA_RESTART)
+};
+
+void install(int signal_number, void (*handler)(int), const sigset_t& mask, Waits waits) {
   struct sigaction action {};
   action.sa_handler = handler;
   action.sa_mask = mask;
-  action.sa_flags = SA_RESTART;
+  action.sa_flags = waits == Waits::restarted ? SA_RESTART : 0;
   sigaction(signal_number, &action, nullptr);
+}
+
+// A signal that the parent set to be ignored stays ignored: nohup's SIGHUP,
+// and SIGINT and SIGQUIT in a background job of a shell without job control.
+void install_unless_ignored(int signal_number, void (*handler)(int), const sigset_t& mask,
+                            Waits waits) {
+  struct sigaction inherited {};
+  if (sigaction(signal_number, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) {
+    return;
+  }
+  install(signal_number, handler, mask, waits);
 }
 
 }  // namespace
@@ -108,13 +126,13 @@ void install_process_signals(const int* printer_fd) {
   sigset_t stop_mask = all_run_signals;
   sigdelset(&stop_mask, SIGCONT);
 
-  install(SIGIO, on_input, none);
-  install(SIGINT, on_break, none);
-  install(SIGQUIT, on_break, none);
-  install(SIGTERM, on_termination, all_run_signals);
-  install(SIGHUP, on_termination, all_run_signals);
-  install(SIGTSTP, on_stop, stop_mask);
-  install(SIGCONT, on_continue, none);
+  install(SIGIO, on_input, none, Waits::interrupted);
+  install_unless_ignored(SIGINT, on_break, none, Waits::interrupted);
+  install_unless_ignored(SIGQUIT, on_break, none, Waits::interrupted);
+  install_unless_ignored(SIGTERM, on_termination, all_run_signals, Waits::restarted);
+  install_unless_ignored(SIGHUP, on_termination, all_run_signals, Waits::restarted);
+  install(SIGTSTP, on_stop, stop_mask, Waits::restarted);
+  install(SIGCONT, on_continue, none, Waits::restarted);
 
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;

@@ -13,7 +13,11 @@
 //                    SIGPIPE (end_by_broken_pipe)
 //   SIGWINCH         left at its default (ignored): it interrupts nothing
 //
-// Every handler keeps errno and uses async-signal-safe calls only.
+// SIGIO, SIGINT and SIGQUIT interrupt a system call that waits (EINTR): every
+// read and write of the console and the printer that can wait goes back to
+// the keys then, so a break is carried out while input or output is stalled.
+// SIGHUP, SIGINT, SIGQUIT and SIGTERM keep an "ignore" inherited from the
+// parent. Every handler keeps errno and uses async-signal-safe calls only.
 #pragma once
 
 #include <csignal>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "terminal/terminal.h"
 
+#include <cerrno>
 #include <csignal>
 #include <termios.h>
 #include <unistd.h>
@@ -25,8 +26,18 @@ bool in_background() {
   return foreground >= 0 && foreground != getpgrp();
 }
 
+// TCSADRAIN waits for the output to drain, and a signal ends that wait with
+// EINTR before the settings are changed: try again.
+int set_settings(int fd, int when, const struct termios& settings) {
+  int result = 0;
+  do {
+    result = tcsetattr(fd, when, &settings);
+  } while (result != 0 && errno == EINTR);
+  return result;
+}
+
 void apply(const struct termios& settings, int when) {
-  if (terminal_fd >= 0 && !in_background()) tcsetattr(terminal_fd, when, &settings);
+  if (terminal_fd >= 0 && !in_background()) set_settings(terminal_fd, when, settings);
 }
 
 }  // namespace
@@ -45,7 +56,7 @@ bool enter_raw_mode(int fd) {
   raw_settings.c_cc[VTIME] = 0;
   terminal_fd = fd;
   run_owns_terminal = 1;
-  if (tcsetattr(fd, TCSADRAIN, &raw_settings) != 0) {
+  if (set_settings(fd, TCSADRAIN, raw_settings) != 0) {
     run_owns_terminal = 0;
     terminal_fd = -1;
     return false;

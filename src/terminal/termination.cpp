@@ -22,6 +22,11 @@ namespace {
 // from the typing before is not taken as the answer.
 constexpr long prompt_pause_ms = 300;
 
+// After a break, how long standard output may take nothing before the rest
+// of the output is given up: the operator asked for the end, and a reader
+// that has stalled must not hold it. A reader that is only slow loses nothing.
+constexpr int break_output_limit_ms = 1000;
+
 void pause_for(long ms) {
   struct timespec left {ms / 1000, (ms % 1000) * 1000000L};
   while (nanosleep(&left, &left) != 0 && errno == EINTR) {
@@ -101,6 +106,8 @@ int terminate_run(Console& console, PrinterStream& printer, RunEnd how) {
     }
     write_printer_notes(printer);
   }
+  // The keys are no longer sorted: the key prompt reads its one key itself.
+  stop_watching_operator_keys();
   const bool ask_for_key = how == RunEnd::failure || how == RunEnd::broken;
   try {
     if (ask_for_key && console_is_interactive(console) && !console.out_lost) {
@@ -111,11 +118,10 @@ int terminate_run(Console& console, PrinterStream& printer, RunEnd how) {
       wait_for_any_key(console.in_fd);
       write_console_raw(console, "\r\n");
     }
-    flush_console(console);
+    flush_console_at_end(console, how == RunEnd::broken ? break_output_limit_ms : -1);
   } catch (const OutputLost&) {
     // Noted in the console; ends the run below, once the terminal is back.
   }
-  stop_watching_operator_keys();
   restore_terminal();
   if (!console.out_lost) return 0;
   if (console.out_error == EPIPE) end_by_broken_pipe();

@@ -46,6 +46,9 @@ void report_out_of_memory(Console& console);
 // to system", a short pause, typed-ahead keys discarded, one key read and not
 // shown); stops watching the operator keys and gives the terminal back as it
 // was. The normal end and the end for want of memory write nothing here.
+// The output still pending is written; after a break it is given up once
+// standard output has taken nothing for a second, and at any end when a
+// break signal comes while it waits.
 // Returns the exit status: 0, unless standard output could not be written
 // (at any point of the run or of these steps). Then there is no key prompt;
 // a pipe without a reader ends the process by SIGPIPE, as the pipe would

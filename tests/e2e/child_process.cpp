@@ -47,7 +47,8 @@ void note_end(Child& c, int status) {
 }  // namespace
 
 Child start_child(const std::string& binary, int in_fd, int out_fd,
-                  const std::vector<std::string>& environment) {
+                  const std::vector<std::string>& environment,
+                  const std::vector<std::string>& arguments) {
   Child c;
   int in[2] = {-1, -1};
   int out[2] = {-1, -1};
@@ -63,6 +64,7 @@ Child start_child(const std::string& binary, int in_fd, int out_fd,
   for (char** e = environ; *e != nullptr; ++e) envp.push_back(*e);
   envp.push_back(nullptr);
   std::vector<std::string> words = program_command(binary);
+  words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);

@@ -31,9 +31,11 @@ struct Child {
 
 // Starts `binary` with standard input `in_fd` (a descriptor, or input_pipe)
 // and standard output `out_fd` (a descriptor, output_pipe or output_closed);
-// `environment` holds NAME=VALUE settings added to the test's own.
+// `environment` holds NAME=VALUE settings added to the test's own, and
+// `arguments` the command-line arguments.
 Child start_child(const std::string& binary, int in_fd, int out_fd,
-                  const std::vector<std::string>& environment = {});
+                  const std::vector<std::string>& environment = {},
+                  const std::vector<std::string>& arguments = {});
 
 // Writes bytes to the child's input pipe (ignores a child that has gone).
 void send_input(Child& child, std::string_view bytes);
