@@ -62,7 +62,7 @@ bool ends_with(const std::string& text, const std::string& end) {
 class Spooler : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (default_binary.empty()) GTEST_SKIP() << "built without the CUPS client library";
+    if (default_binary.empty()) GTEST_SKIP() << "built without the CUPS client library (Debian: libcups2-dev)";
     spooler = start_private_spooler();
     if (!spooler.missing.empty()) GTEST_SKIP() << spooler.missing;
     setting = spooler_setting(spooler);
@@ -166,7 +166,7 @@ int sheets(long lines, long per_sheet) { return static_cast<int>((lines + per_sh
 TEST_F(Spooler, a_driver_queue_puts_each_66_line_page_on_one_sheet_of_letter_and_a4) {
   if (access("/usr/lib/cups/filter/texttopdf", X_OK) != 0 ||
       access("/usr/share/cups/drv/sample.drv", R_OK) != 0) {
-    GTEST_SKIP() << "the text filter or the sample drivers are missing (Debian: cups-filters, cups)";
+    GTEST_SKIP() << "the text filter or the sample drivers are missing (Debian: cups)";
   }
   // 25 days every 10 minutes: 2343 lines, which 65- or 67-line sheets would
   // hold on another number of sheets than 66-line ones.
