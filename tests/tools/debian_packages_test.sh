@@ -94,7 +94,7 @@ case_() {
 
 inst='apt-get install -q -y --no-install-recommends libcups2-dev <> DEBIAN_FRONTEND=noninteractive'
 case_ root_installs_what_is_missing 0 none yes "g++ cmake make" 0 run 0 \
-  "^apt-get update -q <>.*"$'\n'"$inst" "to print through the CUPS spooler +libcups2-dev"
+  "^apt-get update -q <>.*"$'\n'"$inst" "to print through the CUPS spooler: libcups2-dev$"
 case_ nothing_missing_installs_nothing 1000 yes yes "g++ cmake make libcups2-dev" 0 run 0 "" ""
 case_ user_installs_through_sudo_without_a_password 1000 yes yes "g++ cmake make" 0 run 0 \
   "sudo -n env DEBIAN_FRONTEND=noninteractive apt-get install" "installing them through sudo"
@@ -111,7 +111,7 @@ case_ failed_install_says_so 0 none fail "cmake make" 0 run 0 "^apt-get update" 
 case_ failed_install_required_fails 0 none fail "cmake make" 0 "--required run" 1 "^apt-get update" \
   "still not installed: g\+\+ libcups2-dev"
 case_ no_apt_get_names_the_packages 0 none none "" 0 run 0 "" \
-  "no apt-get && to build the program +g\+\+ cmake make"
+  "no apt-get && to build the program: g\+\+ cmake make$"
 case_ unknown_group_is_a_usage_error 0 none yes "" 0 "run bogus" 2 "" "unknown package group 'bogus'"
 
 [ "$failures" = 0 ] || { echo "$failures failed"; exit 1; }
