@@ -44,7 +44,7 @@ cat >"$bin/id" <<'FAKE'
 #!/usr/bin/env bash
 echo "$FAKE_UID"
 FAKE
-chmod +x "$bin"/*
+chmod +x "$bin/dpkg-query" "$bin/apt-get" "$bin/sudo" "$bin/id"
 
 failures=0
 # case NAME UID SUDO(yes|refuse|none) APT(yes|fail|none) INSTALLED NO_INSTALL ARGS WANT_STATUS WANT_CALLS WANT_MESSAGE
