@@ -15,7 +15,10 @@ all: build
 # through sudo after saying what and why) or print the install line and go
 # on with what is there; NO_INSTALL=1 only prints it.
 PACKAGES = NO_INSTALL=$(NO_INSTALL) tools/debian-packages
-CONFIGURE = cmake -S . -B $(BUILD) -DMOONTRACK_WERROR=$(WERROR) $(CMAKE_FLAGS)
+# WERROR goes to CMake only when it is given, so that configuring an existing
+# build folder again keeps its setting (and its objects).
+WERROR_FLAG = $(if $(filter command line environment,$(origin WERROR)),-DMOONTRACK_WERROR=$(WERROR))
+CONFIGURE = cmake -S . -B $(BUILD) $(WERROR_FLAG) $(CMAKE_FLAGS)
 
 $(BUILD)/CMakeCache.txt:
 	$(CONFIGURE)
