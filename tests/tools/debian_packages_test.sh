@@ -101,11 +101,11 @@ case_ user_installs_through_sudo_without_a_password 1000 yes yes "g++ cmake make
 case_ user_whom_sudo_refuses_gets_the_line 1000 refuse yes "g++ cmake make" 0 run 0 \
   "^sudo -n env" "the install did not succeed && sudo apt-get install --no-install-recommends libcups2-dev$"
 case_ refused_and_required_fails 1000 refuse yes "g++ cmake make" 0 "--required run" 1 \
-  "^sudo -n env" "going on without them"
+  "^sudo -n env" "required: stopping"
 case_ user_without_sudo_gets_the_root_line 1000 none yes "g++ cmake make" 0 run 0 "" \
   "no sudo here && ^moontrack:   apt-get install --no-install-recommends libcups2-dev$"
 case_ no_install_only_prints 0 none yes "g++ cmake make" 1 run 0 "" \
-  "NO_INSTALL is set && sudo apt-get install --no-install-recommends libcups2-dev"
+  "NO_INSTALL is set && ^moontrack:   apt-get install --no-install-recommends libcups2-dev$"
 case_ failed_install_says_so 0 none fail "cmake make" 0 run 0 "^apt-get update" \
   "did not succeed && apt-get install --no-install-recommends g\+\+ libcups2-dev"
 case_ failed_install_required_fails 0 none fail "cmake make" 0 "--required run" 1 "^apt-get update" \
