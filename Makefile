@@ -10,20 +10,41 @@ CMAKE_FLAGS ?=
 
 all: build
 
+# The Debian packages each step needs are listed in tools/debian-packages.
+# `make run` and `make test` install those that are missing (as root, or
+# through sudo after saying what and why) or print the install line and go
+# on with what is there; NO_INSTALL=1 only prints it.
+PACKAGES = NO_INSTALL=$(NO_INSTALL) tools/debian-packages
+# WERROR goes to CMake only when it is given, so that configuring an existing
+# build folder again keeps its setting (and its objects).
+WERROR_FLAG = $(if $(filter command line environment,$(origin WERROR)),-DMOONTRACK_WERROR=$(WERROR))
+CONFIGURE = cmake -S . -B $(BUILD) $(WERROR_FLAG) $(CMAKE_FLAGS)
+
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DMOONTRACK_WERROR=$(WERROR) $(CMAKE_FLAGS)
+	$(CONFIGURE)
 
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Only the program: a first start does not compile the test suite.
-run: $(BUILD)/CMakeCache.txt
+# Only the program: a first start does not compile the test suite. The build
+# folder is configured again when packages were installed or removed since.
+run:
+	@$(PACKAGES) install --for 'make run' run
+	@if [ ! -f $(BUILD)/CMakeCache.txt ] || [ /var/lib/dpkg/status -nt $(BUILD)/CMakeCache.txt ]; then \
+	  echo '$(CONFIGURE)'; $(CONFIGURE); fi
 	cmake --build $(BUILD) -j $(JOBS) --target moontrack
 	@./$(BUILD)/moontrack --version | tail -n 1
 	./$(BUILD)/moontrack
 
-test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE long
+# Configured afresh every time, so that a package installed since is used.
+# After the tests, those that could not run here are listed with the
+# packages that let them run.
+test:
+	@$(PACKAGES) install --for 'make test' test
+	$(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE long --output-log $(BUILD)/ctest-summary.log; \
+	  status=$$?; tools/debian-packages skipped $(BUILD)/ctest-summary.log $(BUILD); exit $$status
 
 test-sanitize:
 	cmake -S . -B $(SAN_BUILD) -DMOONTRACK_SANITIZE=ON -DMOONTRACK_BENCH=OFF -DMOONTRACK_WERROR=$(WERROR) $(CMAKE_FLAGS)

@@ -429,7 +429,7 @@ def main():
                     help="PNG for --report; empty for none")
     args = ap.parse_args()
     if ephem is None:
-        print("python3-ephem is not installed (use /usr/bin/python3)")
+        print("python3-ephem is not installed (Debian: python3-ephem; use /usr/bin/python3)")
         return 77
     if args.smoke:
         return smoke(args.binary)

@@ -56,8 +56,11 @@ std::string spooler_program(const std::string& name) {
 PrivateSpooler start_private_spooler(const std::string& settings) {
   PrivateSpooler s;
   const std::string cupsd = spooler_program("cupsd");
-  if (cupsd.empty()) {
-    s.missing = "cupsd is not installed (Debian: cups-daemon)";
+  // The scheduler, lpadmin and the backend of a network printer come in
+  // separate packages; cups brings them all.
+  if (cupsd.empty() || spooler_program("lpadmin").empty() ||
+      access("/usr/lib/cups/backend/socket", X_OK) != 0) {
+    s.missing = "cupsd, lpadmin or the socket backend is not installed (Debian: cups)";
     return s;
   }
   char folder[] = "/tmp/moontrack-spooler-XXXXXX";

@@ -95,7 +95,7 @@ std::string file_text(const std::string& path) {
 class Spooler : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (default_binary.empty()) GTEST_SKIP() << "built without the CUPS client library";
+    if (default_binary.empty()) GTEST_SKIP() << "built without the CUPS client library (Debian: libcups2-dev)";
     start("");
   }
   void TearDown() override {
@@ -326,7 +326,7 @@ int pages_of(const std::string& postscript) {
 TEST_F(Spooler, a_driver_queue_starts_each_request_on_a_new_sheet_of_the_users_paper) {
   if (access("/usr/lib/cups/filter/texttopdf", X_OK) != 0 ||
       access("/usr/share/cups/drv/sample.drv", R_OK) != 0) {
-    GTEST_SKIP() << "the text filter or the sample drivers are missing (Debian: cups-filters, cups)";
+    GTEST_SKIP() << "the text filter or the sample drivers are missing (Debian: cups)";
   }
   const std::string answers = "W1AW\rY\r45,0\r90,0\r10\r\r7,17,1982\r50\rY\r1,10,1990\r1\rN\r";
   const std::string copy = device_copy(answers);

@@ -5,15 +5,9 @@
 # should have removed, or, when the build is hardened (HARDENED), about
 # missing hardening.
 # Other informational and pedantic tags are listed but do not fail.
-# Arguments: BUILD_DIR, SCRATCH, CPACK, LINTIAN (empty where it is not
-# installed), HARDENED (ON or OFF).
+# Arguments: BUILD_DIR, SCRATCH, CPACK, LINTIAN, HARDENED (ON or OFF).
 
 cmake_minimum_required(VERSION 3.25)
-
-if(NOT LINTIAN)
-  message(STATUS "lintian is not installed: package check skipped")
-  return()
-endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/build_package.cmake)
 

@@ -8,7 +8,8 @@ file(GLOB_RECURSE files
   ${SOURCE_DIR}/src/* ${SOURCE_DIR}/tests/* ${SOURCE_DIR}/bench/* ${SOURCE_DIR}/fuzz/*
   ${SOURCE_DIR}/cmake/* ${SOURCE_DIR}/tools/* ${SOURCE_DIR}/docs/*.in)
 list(APPEND files ${SOURCE_DIR}/CMakeLists.txt ${SOURCE_DIR}/Makefile ${SOURCE_DIR}/.ci/run)
-list(FILTER files INCLUDE REGEX "(\\.(h|cpp|cmake|py|sh|in)|/CMakeLists\\.txt|/Makefile|/\\.ci/run)$")
+# Scripts in tools/ are commands and have no extension.
+list(FILTER files INCLUDE REGEX "(\\.(h|cpp|cmake|py|sh|in)|/CMakeLists\\.txt|/Makefile|/\\.ci/run|/tools/[^/.]+)$")
 list(FILTER files EXCLUDE REGEX "/fuzz/corpus/")
 set(missing "")
 foreach(path IN LISTS files)
