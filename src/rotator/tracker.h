@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The rotator followed through a run: at each update it reads the rotator
+// back, decides by the pointing policy, sends a command when one is due and
+// watches that the rotator moves toward it. A rotator that fails is closed
+// and reopened after a pause that doubles from 1 s to at most 30 s; the
+// tracker never waits for it. Time is given with every update.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "rotator/pointing_policy.h"
+#include "rotator/rotator_device.h"
+#include "rotator/rotator_types.h"
+#include "rotator/wrap_plan.h"
+
+namespace moontrack::rotator {
+
+// What the tracker knows after its last update.
+struct TrackerStatus {
+  bool connected = false;
+  std::string fault;                // why the rotator was lost (while not connected)
+  double retry_at_s = 0.0;          // when it is reopened next (while not connected)
+  PointingMode mode = PointingMode::holding;
+  std::optional<AzEl> wanted;       // where it should point (none while holding)
+  bool limited = false;             // `wanted` was brought inside the limits
+  std::optional<AzEl> command;      // the last command sent since the rotator was opened
+  double command_time_s = 0.0;      // when it was sent
+  std::optional<AzEl> reading;      // the rotator's position read at the last update
+  bool stalled = false;             // no motion toward `command` for the stall time
+  unsigned long commands_sent = 0;  // over the run
+};
+
+// Something the operator should be told, once.
+struct TrackerEvent {
+  double time_s = 0.0;
+  std::string text;
+};
+
+// The pause before the next reopen after `failures` failed attempts in a row
+// (0 after the loss itself): 1, 2, 4 ... seconds, at most 30.
+double reopen_pause_s(int failures);
+
+// How the end of a run waits for the rotator: the time in seconds (any
+// origin) and a pause of that many seconds. Real time, also in a rehearsal,
+// since the rotator moves in real time.
+struct ExitClock {
+  std::function<double()> now;
+  std::function<void(double)> sleep;
+};
+
+class Tracker {
+ public:
+  Tracker(RotatorDevice& device, PointingSettings settings);
+
+  // Opens the rotator at the start. Returns why it cannot be opened, or why
+  // its limits and the operator's ranges leave no position.
+  DeviceFault start();
+
+  // The limits in force (valid after a successful start).
+  const RotatorLimits& limits() const { return limits_; }
+
+  // The pass ahead: the Moon's azimuth from rise (or now) to set, in time
+  // order. The offset is added here; the plan replaces the one before.
+  void plan(const std::vector<AzimuthSample>& moon_azimuths);
+  const WrapPlan& current_plan() const { return plan_; }
+
+  // One update at `time_s` (seconds of POSIX UTC time) with the Moon at
+  // `moon` (refracted azimuth and elevation, degrees).
+  void update(double time_s, const AzEl& moon);
+
+  // The end of the run: parks first when asked (waiting until the rotator
+  // gets there, or until it has not moved toward it for the stall time),
+  // then stops and closes the rotator.
+  void finish(const ExitClock& clock);
+
+  const TrackerStatus& status() const { return status_; }
+
+  // The events since the last call, oldest first.
+  std::vector<TrackerEvent> take_events();
+
+ private:
+  DeviceFault open_and_limit();
+  void lose(double time_s, const std::string& fault);
+  void watch_motion(double time_s);
+  void park_before_exit(const ExitClock& clock);
+  void tell(double time_s, std::string text);
+
+  RotatorDevice& device_;
+  PointingSettings settings_;
+  RotatorLimits limits_;
+  WrapPlan plan_;
+  TrackerStatus status_;
+  int failed_reopens_ = 0;        // attempts since the loss
+  double best_distance_ = 0.0;    // the nearest the reading came to the command
+  double progress_time_s_ = 0.0;  // when it last came nearer
+  std::vector<TrackerEvent> events_;
+};
+
+// The angle by which `reading` misses `command`: the larger of the two axes.
+double pointing_miss_deg(const AzEl& reading, const AzEl& command);
+
+// A position as the messages show it: "123.4,45.6".
+std::string az_el_text(const AzEl& position);
+
+}  // namespace moontrack::rotator
