@@ -76,6 +76,19 @@ WrapPlan plan_pass(const std::vector<AzimuthSample>& samples, const AxisRange& r
   return plan;
 }
 
+std::vector<AzimuthSample> sample_azimuths(double from_s, double to_s, double step_s,
+                                           const std::function<double(double)>& az_at) {
+  std::vector<AzimuthSample> samples;
+  if (!(step_s > 0.0) || to_s < from_s) return samples;
+  const auto steps = static_cast<long>(std::ceil((to_s - from_s) / step_s));
+  for (long i = 0; i < steps; ++i) {
+    const double t = from_s + step_s * static_cast<double>(i);
+    samples.push_back({t, az_at(t)});
+  }
+  samples.push_back({to_s, az_at(to_s)});
+  return samples;
+}
+
 std::optional<double> planned_azimuth(const WrapPlan& plan, double time_s) {
   if (plan.path.empty() || time_s < plan.path.front().time_s || time_s > plan.path.back().time_s) {
     return std::nullopt;

@@ -5,6 +5,7 @@
 // rotator never has to run back through its stop in the middle of the pass.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -27,6 +28,12 @@ struct WrapPlan {
 // the most samples inside, so the rotator unwinds only once.
 WrapPlan plan_pass(const std::vector<AzimuthSample>& samples, const AxisRange& range,
                    std::optional<double> current_az_deg);
+
+// The azimuth `az_at(t)` sampled every `step_s` seconds from `from_s` to
+// `to_s`, both ends included: the pass to plan, from its rise (or now) to its
+// set.
+std::vector<AzimuthSample> sample_azimuths(double from_s, double to_s, double step_s,
+                                           const std::function<double(double)>& az_at);
 
 // The planned azimuth at `time_s` (that of the nearest sample in time), or
 // nothing when the plan is empty or `time_s` lies outside its span.

@@ -96,5 +96,16 @@ TEST(WrapPlan, gives_the_planned_azimuth_of_the_nearest_sample_within_the_pass) 
   EXPECT_FALSE(planned_azimuth(WrapPlan{}, 0.0));
 }
 
+TEST(WrapPlan, samples_a_pass_from_rise_to_set_with_both_ends) {
+  const auto samples = sample_azimuths(1000.0, 1150.0, 60.0, [](double t) { return t / 10.0; });
+  ASSERT_EQ(samples.size(), 4u);
+  EXPECT_DOUBLE_EQ(samples[0].time_s, 1000.0);
+  EXPECT_DOUBLE_EQ(samples[2].time_s, 1120.0);
+  EXPECT_DOUBLE_EQ(samples[3].time_s, 1150.0);
+  EXPECT_DOUBLE_EQ(samples[3].az_deg, 115.0);
+  EXPECT_EQ(sample_azimuths(1000.0, 1000.0, 60.0, [](double) { return 1.0; }).size(), 1u);
+  EXPECT_TRUE(sample_azimuths(1000.0, 900.0, 60.0, [](double) { return 1.0; }).empty());
+}
+
 }  // namespace
 }  // namespace moontrack::rotator
