@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every call into ERFA, the International Astronomical Union's standard
+// routines, sits behind this file: time scales, the Earth's orientation, the
+// Moon's geocentric position and velocity, the station on the WGS84
+// ellipsoid and the refraction constants. Nothing else includes erfa.h.
+#pragma once
+
+namespace moontrack {
+
+// Given: unix_seconds, seconds since 1970-01-01 00:00 UTC, counted as POSIX
+// counts them (86400 to a day). Returns the instant in ERFA's two-part
+// Julian dates. Notes:
+//  1. TT comes from UTC through ERFA's leap-second table (eraDat); before
+//     1960 the table has no entry and TAI-UTC is taken as 0.
+//  2. UT1 = UTC + dut1_seconds.
+struct ErfaTimes {
+  double tt1, tt2;    // TT, Julian date in two parts
+  double ut11, ut12;  // UT1, Julian date in two parts
+};
+ErfaTimes erfa_times(double unix_seconds, double dut1_seconds);
+
+// TAI-UTC in seconds at `unix_seconds` (0 before 1960).
+double tai_minus_utc(double unix_seconds);
+
+// Given: TT. Returns the celestial-to-intermediate matrix of the
+// IAU 2006/2000A precession-nutation (eraC2i06a).
+void celestial_to_intermediate(const ErfaTimes& t, double rc2i[3][3]);
+
+// Given: the celestial-to-intermediate matrix and UT1. Returns the
+// celestial-to-terrestrial matrix (Earth rotation angle, polar motion zero).
+void celestial_to_terrestrial(const double rc2i[3][3], const ErfaTimes& t,
+                              double rc2t[3][3]);
+
+// Given: TT. Returns the Moon's geocentric position (m) and velocity (m/s)
+// in the GCRS (eraMoon98). Note: the series is fitted to 1950-2050 and
+// degrades slowly outside it.
+void moon_gcrs(const ErfaTimes& t, double pos_m[3], double vel_m_s[3]);
+
+// Given: east longitude and geodetic latitude (radians), height above the
+// WGS84 ellipsoid (m). Returns the geocentric position in the terrestrial
+// frame (m). Returns false for a latitude beyond the poles.
+bool station_terrestrial(double east_lon_rad, double lat_rad, double height_m,
+                         double xyz_m[3]);
+
+// Refraction constants A, B (radians) of the model dZ = A tan Z + B tan^3 Z
+// for pressure (hPa), temperature (deg C), relative humidity (0-1) and
+// wavelength (micrometres; above 100 the radio formula is used).
+void refraction_constants(double pressure_hpa, double temperature_c, double humidity,
+                          double wavelength_um, double& refa, double& refb);
+
+// Parallactic angle (radians) of a direction at hour angle `ha` and
+// declination `dec` seen from latitude `lat` (eraHd2pa).
+double parallactic_angle(double ha, double dec, double lat);
+
+}  // namespace moontrack

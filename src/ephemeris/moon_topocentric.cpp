@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ephemeris/moon_topocentric.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ephemeris/ephemeris_constants.h"
+#include "ephemeris/erfa_calls.h"
+
+namespace moontrack {
+namespace {
+
+double dot(const double a[3], const double b[3]) {
+  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+void rotate(const double r[3][3], const double p[3], double out[3]) {
+  for (int i = 0; i < 3; ++i) out[i] = r[i][0] * p[0] + r[i][1] * p[1] + r[i][2] * p[2];
+}
+
+double wrap_two_pi(double a) {
+  double w = std::fmod(a, two_pi);
+  if (w < 0.0) w += two_pi;
+  return w;
+}
+
+double wrap_pi(double a) {
+  double w = wrap_two_pi(a);
+  if (w > pi) w -= two_pi;
+  return w;
+}
+
+// Limits of the refraction formula, as ERFA's observed-place routine sets
+// them: the cosine and sine of the elevation used inside the formula.
+constexpr double refraction_cos_el_min = 1e-6;
+constexpr double refraction_sin_el_min = 0.05;
+
+}  // namespace
+
+StationSite make_site(double lat_rad, double east_lon_rad, double height_m) {
+  StationSite s;
+  s.lat_rad = lat_rad;
+  s.east_lon_rad = east_lon_rad;
+  s.height_m = height_m;
+  station_terrestrial(east_lon_rad, lat_rad, height_m, s.xyz_m);
+  const double sl = std::sin(lat_rad), cl = std::cos(lat_rad);
+  const double so = std::sin(east_lon_rad), co = std::cos(east_lon_rad);
+  s.east[0] = -so;      s.east[1] = co;       s.east[2] = 0.0;
+  s.north[0] = -sl * co; s.north[1] = -sl * so; s.north[2] = cl;
+  s.up[0] = cl * co;    s.up[1] = cl * so;    s.up[2] = sl;
+  return s;
+}
+
+EarthMoon moon_in_terrestrial_frame(double unix_seconds, double dut1_seconds,
+                                    const double rc2i[3][3]) {
+  const ErfaTimes t = erfa_times(unix_seconds, dut1_seconds);
+  double rc2t[3][3];
+  celestial_to_terrestrial(rc2i, t, rc2t);
+  double p[3], v[3];
+  moon_gcrs(t, p, v);
+  EarthMoon m;
+  rotate(rc2t, p, m.pos_m);
+  double vr[3];
+  rotate(rc2t, v, vr);
+  // Velocity seen from the rotating Earth: take away omega x r.
+  m.vel_m_s[0] = vr[0] + earth_rotation_rad_s * m.pos_m[1];
+  m.vel_m_s[1] = vr[1] - earth_rotation_rad_s * m.pos_m[0];
+  m.vel_m_s[2] = vr[2];
+  return m;
+}
+
+EarthMoon moon_in_terrestrial_frame(double unix_seconds, double dut1_seconds) {
+  double rc2i[3][3];
+  celestial_to_intermediate(erfa_times(unix_seconds, dut1_seconds), rc2i);
+  return moon_in_terrestrial_frame(unix_seconds, dut1_seconds, rc2i);
+}
+
+Refraction standard_refraction() {
+  Refraction r;
+  refraction_constants(standard_pressure_hpa, standard_temperature_c, standard_humidity,
+                       radio_wavelength_um, r.refa, r.refb);
+  return r;
+}
+
+double refracted_elevation(double el_rad, const Refraction& refraction) {
+  const double r = std::max(std::cos(el_rad), refraction_cos_el_min);
+  const double z = std::max(std::sin(el_rad), refraction_sin_el_min);
+  const double tz = r / z;
+  const double w = refraction.refb * tz * tz;
+  const double del = (refraction.refa + w) * tz / (1.0 + (refraction.refa + 3.0 * w) / (z * z));
+  return el_rad + del;
+}
+
+double refracted_moon_elevation(const EarthMoon& moon, const StationSite& site,
+                                const Refraction& refraction) {
+  double d[3];
+  for (int i = 0; i < 3; ++i) d[i] = moon.pos_m[i] - site.xyz_m[i];
+  const double e = dot(d, site.east), n = dot(d, site.north), u = dot(d, site.up);
+  return refracted_elevation(std::atan2(u, std::hypot(e, n)), refraction);
+}
+
+TopocentricMoon topocentric_moon(const EarthMoon& moon, const StationSite& site,
+                                 const Refraction& refraction) {
+  TopocentricMoon t;
+  double d[3];
+  for (int i = 0; i < 3; ++i) d[i] = moon.pos_m[i] - site.xyz_m[i];
+  const double e = dot(d, site.east), n = dot(d, site.north), u = dot(d, site.up);
+  t.az_rad = wrap_two_pi(std::atan2(e, n));
+  t.el_rad = std::atan2(u, std::hypot(e, n));
+  t.el_refracted_rad = refracted_elevation(t.el_rad, refraction);
+  t.distance_m = std::sqrt(dot(d, d));
+  t.range_rate_m_s = dot(d, moon.vel_m_s) / t.distance_m;
+  t.dec_rad = std::atan2(d[2], std::hypot(d[0], d[1]));
+  t.ha_rad = wrap_pi(site.east_lon_rad - std::atan2(d[1], d[0]));
+  t.parallactic_rad = parallactic_angle(t.ha_rad, t.dec_rad, site.lat_rad);
+  return t;
+}
+
+GeocentricAngles geocentric_angles(const EarthMoon& moon) {
+  GeocentricAngles g;
+  const double* p = moon.pos_m;
+  g.gha_rad = wrap_two_pi(-std::atan2(p[1], p[0]));
+  g.dec_rad = std::atan2(p[2], std::hypot(p[0], p[1]));
+  g.distance_m = std::sqrt(dot(p, p));
+  return g;
+}
+
+}  // namespace moontrack

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "live/live_clock.h"
+
+#include <cmath>
+
+namespace moontrack {
+
+LiveClock start_clock(std::optional<double> at) {
+  return LiveClock{at, std::chrono::steady_clock::now()};
+}
+
+double clock_now(const LiveClock& clock) {
+  if (clock.start_at) {
+    const std::chrono::duration<double> run = std::chrono::steady_clock::now() - clock.started;
+    return *clock.start_at + run.count();
+  }
+  const std::chrono::duration<double> since_epoch =
+      std::chrono::system_clock::now().time_since_epoch();
+  return since_epoch.count();
+}
+
+double real_seconds_until(const LiveClock& clock, double instant) {
+  const double wait = instant - clock_now(clock);
+  return wait > 0.0 ? wait : 0.0;
+}
+
+double next_update(double previous, double every) {
+  // The small allowance keeps an instant that is already a multiple from
+  // being counted as just short of it.
+  return (std::floor(previous / every + 1e-9) + 1.0) * every;
+}
+
+}  // namespace moontrack

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The live program's clock, read in one place: the real time, or a time
+// given with --at that runs on from there at the real rate.
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+namespace moontrack {
+
+struct LiveClock {
+  std::optional<double> start_at;                  // --at, Unix seconds
+  std::chrono::steady_clock::time_point started{};  // when the clock was started
+};
+
+// Starts the clock: from `at` when given, else the real time.
+LiveClock start_clock(std::optional<double> at);
+
+// The clock's time now, Unix seconds (UTC).
+double clock_now(const LiveClock& clock);
+
+// Real seconds to wait until the clock shows `instant` (0 when past).
+double real_seconds_until(const LiveClock& clock, double instant);
+
+// The instant of the update after `previous` for an interval of `every`
+// seconds: the next multiple of the interval, so a one-second screen ticks
+// on whole seconds.
+double next_update(double previous, double every);
+
+}  // namespace moontrack

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "live/live_state.h"
+
+#include <cmath>
+
+#include "ephemeris/ephemeris_constants.h"
+
+namespace moontrack {
+
+LivePlan make_plan(const LiveConfig& config) {
+  LivePlan p;
+  p.config = config;
+  p.here = make_site(config.station.lat_deg * deg_to_rad, config.station.lon_deg * deg_to_rad,
+                     config.height_m);
+  if (config.dx) {
+    p.dx = make_site(config.dx->lat_deg * deg_to_rad, config.dx->lon_deg * deg_to_rad, 0.0);
+  }
+  p.refraction = standard_refraction();
+  return p;
+}
+
+LiveState compute_live_state(double at, const LivePlan& plan) {
+  const LiveConfig& c = plan.config;
+  LiveState s;
+  s.at = at;
+  const EarthMoon moon = moon_in_terrestrial_frame(at, c.dut1_s);
+  s.here = topocentric_moon(moon, plan.here, plan.refraction);
+  s.geocentric = geocentric_angles(moon);
+  const double f_hz = c.freq_mhz * 1e6;
+  s.echo_delay_s = 2.0 * s.here.distance_m / light_speed_m_s;
+  s.path_loss_change_db = 40.0 * std::log10(s.here.distance_m / (perigee_distance_km * 1e3));
+  s.doppler_self_hz = -2.0 * f_hz * s.here.range_rate_m_s / light_speed_m_s;
+  const double min_el = c.min_el_deg * deg_to_rad;
+  s.up_here = s.here.el_refracted_rad >= min_el;
+  if (plan.dx) {
+    const TopocentricMoon dx = topocentric_moon(moon, *plan.dx, plan.refraction);
+    s.dx = dx;
+    s.doppler_dx_hz = -f_hz * (s.here.range_rate_m_s + dx.range_rate_m_s) / light_speed_m_s;
+    s.up_dx = dx.el_refracted_rad >= min_el;
+    double offset = (s.here.parallactic_rad - dx.parallactic_rad) * rad_to_deg;
+    offset = std::fmod(offset, 180.0);
+    if (offset <= -90.0) offset += 180.0;
+    if (offset > 90.0) offset -= 180.0;
+    s.polarisation_offset_deg = offset;
+  }
+  s.events = find_moon_events(at, c.dut1_s, plan.here, plan.dx ? &*plan.dx : nullptr, min_el,
+                              plan.refraction);
+  return s;
+}
+
+}  // namespace moontrack

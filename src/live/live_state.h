@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// One update of the live program: everything shown, computed from the
+// instant, the stations and the options. The screen and the lines only
+// render it.
+#pragma once
+
+#include <optional>
+
+#include "ephemeris/moon_events.h"
+#include "ephemeris/moon_topocentric.h"
+#include "live/options.h"
+
+namespace moontrack {
+
+// What stays the same from update to update: the configuration and the
+// sites worked out from it.
+struct LivePlan {
+  LiveConfig config;
+  StationSite here;
+  std::optional<StationSite> dx;
+  Refraction refraction;
+};
+
+LivePlan make_plan(const LiveConfig& config);
+
+struct LiveState {
+  double at = 0.0;                  // the instant, Unix seconds (UTC)
+  TopocentricMoon here;             // the Moon at the station
+  GeocentricAngles geocentric;      // GHA, declination, geocentric distance
+  double echo_delay_s = 0.0;        // round trip station-Moon-station
+  double path_loss_change_db = 0.0; // path loss against the Moon at perigee
+  double doppler_self_hz = 0.0;     // own echo's shift, positive approaching
+  MoonEvents events;                // rise, set, mutual window
+  // With a DX station only:
+  std::optional<TopocentricMoon> dx;  // the Moon at the DX station
+  double doppler_dx_hz = 0.0;         // the DX's signal heard here
+  bool up_here = false;               // refracted elevation >= minimum here
+  bool up_dx = false;                 // and at the DX
+  double polarisation_offset_deg = 0.0;  // spatial offset, (-90, 90]
+};
+
+// Given: the instant (Unix seconds, UTC) and the plan. Returns the update.
+// Notes:
+//  1. Doppler to first order in v/c: own echo -2 f rdot / c, the DX's
+//     signal -f (rdot_here + rdot_dx) / c, rdot the topocentric range rates
+//     (positive receding).
+//  2. Echo delay 2 d / c; path loss change 40 log10(d / perigee distance),
+//     the radar equation's fourth power of the distance.
+//  3. The polarisation offset is the difference of the parallactic angles,
+//     here minus DX, folded into (-90, 90] as a linear polarisation repeats
+//     every 180 degrees.
+LiveState compute_live_state(double at, const LivePlan& plan);
+
+}  // namespace moontrack
