@@ -71,14 +71,14 @@ void RotatorWorker::run() {
   }
 }
 
-void RotatorWorker::finish(const ExitClock& clock) {
+void RotatorWorker::finish(const ExitClock& clock, bool stop) {
   {
     std::lock_guard lock(mutex_);
     ending_ = true;
   }
   wake_.notify_all();
   if (thread_.joinable()) thread_.join();
-  tracker_.finish(clock);
+  tracker_.finish(clock, stop);
   auto events = tracker_.take_events();
   std::lock_guard lock(mutex_);
   status_ = tracker_.status();

@@ -42,7 +42,7 @@ class RotatorWorker {
 
   // Ends the thread after the update in hand, then parks (when asked),
   // stops and closes the rotator on the caller's thread.
-  void finish(const ExitClock& clock);
+  void finish(const ExitClock& clock, bool stop = true);
 
  private:
   void run();

@@ -67,6 +67,17 @@ DeviceFault Tracker::open_and_limit() {
 
 DeviceFault Tracker::start() {
   auto fault = open_and_limit();
+  if (!fault) {
+    // A serial port opens with nothing behind it; the first reading shows
+    // whether a controller answers.
+    AzEl reading;
+    fault = device_.get_position(reading);
+    if (fault) {
+      device_.close();
+    } else {
+      status_.reading = reading;
+    }
+  }
   status_.connected = !fault;
   return fault;
 }
@@ -193,9 +204,14 @@ void Tracker::park_before_exit(const ExitClock& clock) {
   }
 }
 
-void Tracker::finish(const ExitClock& clock) {
+void Tracker::finish(const ExitClock& clock, bool stop) {
   if (!status_.connected) return;
   if (settings_.park_on_exit && settings_.park) park_before_exit(clock);
+  if (!stop) {
+    device_.close();
+    status_.connected = false;
+    return;
+  }
   if (const auto fault = device_.stop()) tell(clock.now(), "rotator not stopped: " + *fault);
   device_.close();
   status_.connected = false;

@@ -55,8 +55,9 @@ class Tracker {
  public:
   Tracker(RotatorDevice& device, PointingSettings settings);
 
-  // Opens the rotator at the start. Returns why it cannot be opened, or why
-  // its limits and the operator's ranges leave no position.
+  // Opens the rotator at the start and reads it once. Returns why it cannot
+  // be opened or read, or why its limits and the operator's ranges leave no
+  // position.
   DeviceFault start();
 
   // The limits in force (valid after a successful start).
@@ -73,8 +74,9 @@ class Tracker {
 
   // The end of the run: parks first when asked (waiting until the rotator
   // gets there, or until it has not moved toward it for the stall time),
-  // then stops and closes the rotator.
-  void finish(const ExitClock& clock);
+  // then stops and closes the rotator. Without `stop` the rotator is left
+  // to reach its last command (a single update that only points it).
+  void finish(const ExitClock& clock, bool stop = true);
 
   const TrackerStatus& status() const { return status_; }
 

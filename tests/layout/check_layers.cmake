@@ -16,7 +16,7 @@ set(allowed_rotator  rotator)
 set(allowed_run      numeric calendar lunar textio printer terminal report run)
 # The live program: its own ephemeris from ERFA, nothing of the tables' theory.
 set(allowed_ephemeris ephemeris)
-set(allowed_live      numeric textio printer terminal ephemeris live)
+set(allowed_live      numeric textio printer terminal ephemeris rotator live)
 set(system_headers_banned_in_textio termios.h fcntl.h signal.h csignal unistd.h poll.h sys/ioctl.h)
 
 set(faults "")

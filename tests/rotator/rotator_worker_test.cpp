@@ -37,6 +37,11 @@ class HangingRotator final : public RotatorDevice {
   void close() override { inner.close(); }
   std::string name() const override { return "hanging"; }
 
+  void hang() {
+    std::lock_guard lock(mutex);
+    hanging = true;
+    reads = 0;
+  }
   void release() {
     {
       std::lock_guard lock(mutex);
@@ -52,7 +57,7 @@ class HangingRotator final : public RotatorDevice {
   std::mutex mutex;
   std::condition_variable released;
   std::condition_variable read_started;
-  bool hanging = true;
+  bool hanging = false;
   int reads = 0;
 };
 
@@ -64,6 +69,7 @@ TEST(RotatorWorker, a_rotator_that_hangs_never_holds_up_the_caller) {
   HangingRotator rotator;
   Tracker tracker(rotator, {});
   ASSERT_FALSE(tracker.start());
+  rotator.hang();
   RotatorWorker worker(tracker);
   worker.post(t0, {120.0, 30.0});
   ASSERT_TRUE(rotator.wait_for_reads(1));
