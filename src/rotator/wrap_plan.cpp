@@ -33,6 +33,9 @@ WrapPlan plan_pass(const std::vector<AzimuthSample>& samples, const AxisRange& r
   WrapPlan plan;
   if (samples.empty()) return plan;
   plan.path = unwound(samples);
+  for (std::size_t i = 1; i < plan.path.size(); ++i) {
+    plan.reach_s = std::max(plan.reach_s, plan.path[i].time_s - plan.path[i - 1].time_s);
+  }
   const auto [low, high] = std::minmax_element(plan.path.begin(), plan.path.end(),
                                                [](const auto& a, const auto& b) { return a.az_deg < b.az_deg; });
   const double path_low = low->az_deg;
@@ -90,11 +93,13 @@ std::vector<AzimuthSample> sample_azimuths(double from_s, double to_s, double st
 }
 
 std::optional<double> planned_azimuth(const WrapPlan& plan, double time_s) {
-  if (plan.path.empty() || time_s < plan.path.front().time_s || time_s > plan.path.back().time_s) {
+  if (plan.path.empty() || time_s < plan.path.front().time_s - plan.reach_s ||
+      time_s > plan.path.back().time_s + plan.reach_s) {
     return std::nullopt;
   }
   const auto after = std::lower_bound(plan.path.begin(), plan.path.end(), time_s,
                                       [](const AzimuthSample& p, double t) { return p.time_s < t; });
+  if (after == plan.path.end()) return plan.path.back().az_deg;
   if (after == plan.path.begin()) return after->az_deg;
   const auto before = std::prev(after);
   return (time_s - before->time_s <= after->time_s - time_s) ? before->az_deg : after->az_deg;

@@ -17,7 +17,9 @@ namespace moontrack::rotator {
 // representation (continuous from one sample to the next).
 struct WrapPlan {
   std::vector<AzimuthSample> path;
-  bool fits = false;  // the whole path lies inside the range
+  bool fits = false;    // the whole path lies inside the range
+  double reach_s = 0.0; // the plan also holds this long before and after its
+                        // ends: the widest spacing of its samples
 };
 
 // Plans the pass given by `samples` (time order, azimuths in any turn, each
@@ -36,7 +38,9 @@ std::vector<AzimuthSample> sample_azimuths(double from_s, double to_s, double st
                                            const std::function<double(double)>& az_at);
 
 // The planned azimuth at `time_s` (that of the nearest sample in time), or
-// nothing when the plan is empty or `time_s` lies outside its span.
+// nothing when the plan is empty or `time_s` lies outside its span widened
+// by its reach (the Moon may cross the minimum elevation up to a sample's
+// spacing before the first sample above it).
 std::optional<double> planned_azimuth(const WrapPlan& plan, double time_s);
 
 }  // namespace moontrack::rotator

@@ -87,8 +87,11 @@ TEST(WrapPlan, a_pass_wider_than_the_range_unwinds_once) {
 TEST(WrapPlan, gives_the_planned_azimuth_of_the_nearest_sample_within_the_pass) {
   const WrapPlan plan = plan_pass(pass(300.0, 120.0, 120), {0.0, 450.0}, std::nullopt);
   ASSERT_TRUE(plan.fits);
-  EXPECT_FALSE(planned_azimuth(plan, -1.0));
-  EXPECT_FALSE(planned_azimuth(plan, 120 * 60.0 + 1.0));
+  // A sample's spacing beyond either end still belongs to the pass.
+  EXPECT_DOUBLE_EQ(*planned_azimuth(plan, -59.0), 300.0);
+  EXPECT_DOUBLE_EQ(*planned_azimuth(plan, 120 * 60.0 + 59.0), 420.0);
+  EXPECT_FALSE(planned_azimuth(plan, -61.0));
+  EXPECT_FALSE(planned_azimuth(plan, 121 * 60.0 + 1.0));
   EXPECT_DOUBLE_EQ(*planned_azimuth(plan, 0.0), 300.0);
   EXPECT_DOUBLE_EQ(*planned_azimuth(plan, 29.0), 300.0);
   EXPECT_DOUBLE_EQ(*planned_azimuth(plan, 31.0), 301.0);
