@@ -50,13 +50,21 @@ void on_continue(int) {
 void on_terminal_stop(int) {
   const int saved = errno;
   suspend_terminal();
+  // Stop by the default action, here and now: the signal is let through
+  // while its handler runs, and the process stops inside raise.
   signal(SIGTSTP, SIG_DFL);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
   raise(SIGTSTP);
-  // Runs on when continued: the stop is taken once this handler returns.
+  // Continued.
   struct sigaction sa {};
   sa.sa_handler = on_terminal_stop;
   sigemptyset(&sa.sa_mask);
   sigaction(SIGTSTP, &sa, nullptr);
+  resume_terminal();
+  redraw_wanted = 1;
   errno = saved;
 }
 

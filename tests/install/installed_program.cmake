@@ -111,3 +111,21 @@ check_request(station_45n_90w "TEST\rN\r45,0\r90,0\r60\r\r7,17,1982\r1\rN\r"
   "     1500          182.2         64.1            91.0        +19.1 U")
 
 message(STATUS "installed program at ${program} printed the expected rows")
+
+# The live program, where the build has it: installed with its manual page,
+# and one line for a fixed time and station.
+if(LIVE)
+  set(live "${root}/${BINDIR}/moontrack-live")
+  foreach(path IN ITEMS "${live}" "${root}/${MANDIR}/man1/moontrack-live.1.gz")
+    if(NOT EXISTS "${path}")
+      message(FATAL_ERROR "not installed: ${path}\n${install_log}")
+    endif()
+  endforeach()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env "XDG_CONFIG_HOME=${SCRATCH}/no-config"
+      "${live}" --lat 52.479167 --lon 13.291667 --once --at 2025-03-14T21:30:00Z
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+  if(NOT rc STREQUAL "0" OR NOT out MATCHES "\n2025-03-14T21:30:00Z,141\\.6200,29\\.3625,")
+    message(FATAL_ERROR "installed moontrack-live (${rc}): ${err}\n${out}")
+  endif()
+  message(STATUS "installed live program at ${live} wrote the expected line")
+endif()

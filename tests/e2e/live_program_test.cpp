@@ -1,0 +1,230 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The live program as a whole: its lines when not on a terminal, its
+// refusals, and its screen on a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <csignal>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "live_runner.h"
+#include "program_runner.h"
+#include "terminal/vt_screen.h"
+
+namespace moontrack::e2e {
+namespace {
+
+#ifndef MOONTRACK_E2E_LIVE_BINARY
+#define SKIP_WITHOUT_LIVE() GTEST_SKIP() << "moontrack-live is not built (liberfa-dev missing)"
+#else
+#define SKIP_WITHOUT_LIVE() (void)0
+#endif
+
+const std::string header =
+    "time_utc,az_deg,el_deg,el_refracted_deg,distance_km,range_rate_m_s,gha_deg,dec_deg,"
+    "echo_delay_s,path_loss_change_db,doppler_self_hz,rise_utc,set_utc,"
+    "dx_az_deg,dx_el_deg,doppler_dx_hz,mutual,polarisation_offset_deg,"
+    "window_open_utc,window_close_utc";
+
+std::vector<std::string> fields(const std::string& line) {
+  std::vector<std::string> out;
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t comma = line.find(',', from);
+    out.push_back(line.substr(from, comma - from));
+    if (comma == std::string::npos) return out;
+    from = comma + 1;
+  }
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    const std::size_t nl = text.find('\n', from);
+    out.push_back(text.substr(from, nl - from));
+    if (nl == std::string::npos) break;
+    from = nl + 1;
+  }
+  return out;
+}
+
+struct OnceCase {
+  std::vector<std::string> args;
+  std::string line_start;  // time, azimuth, elevation, refracted elevation
+  bool dx;
+};
+
+TEST(LiveProgram, once_at_a_fixed_time_writes_the_header_and_one_line) {
+  SKIP_WITHOUT_LIVE();
+  const std::string home = scratch_folder();
+  const OnceCase cases[] = {
+      {{"--lat", "52.479167", "--lon", "13.291667", "--once", "--at", "2025-03-14T21:30:00Z"},
+       "2025-03-14T21:30:00Z,141.6200,29.3625,29.3941,", false},
+      {{"--locator", "QF56", "--dx", "JO62qm", "--freq", "432", "--once", "--at",
+        "2000-01-01T00:00:00Z"},
+       "2000-01-01T00:00:00Z,", true},
+  };
+  for (const auto& c : cases) {
+    const LiveResult r = run_live(c.args, home);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.err, "");
+    const auto lines = lines_of(r.out);
+    ASSERT_EQ(lines.size(), 2u) << r.out;
+    EXPECT_EQ(lines[0], header);
+    EXPECT_EQ(lines[1].rfind(c.line_start, 0), 0u) << lines[1];
+    const auto f = fields(lines[1]);
+    ASSERT_EQ(f.size(), fields(header).size());
+    EXPECT_EQ(f[13].empty(), !c.dx);
+    if (c.dx) {
+      EXPECT_TRUE(f[16] == "yes" || f[16] == "no");
+    }
+    // Rise and set as ISO 8601 UTC to the second.
+    EXPECT_EQ(f[11].size(), 20u);
+    EXPECT_EQ(f[11].back(), 'Z');
+  }
+}
+
+TEST(LiveProgram, lines_follow_every_interval_until_sigterm_ends_it) {
+  SKIP_WITHOUT_LIVE();
+  const LiveResult r = run_live(
+      {"--locator", "JO62", "--at", "2025-03-14T21:30:00Z", "--every", "0.2"}, scratch_folder(), 4);
+  EXPECT_EQ(r.term_signal, SIGTERM);
+  const auto lines = lines_of(r.out);
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[0], header);
+  EXPECT_EQ(lines[1].substr(0, 21), "2025-03-14T21:30:00Z,");
+  EXPECT_EQ(lines[3].substr(0, 21), "2025-03-14T21:30:00Z,");  // 0.4 s later, to the second
+}
+
+TEST(LiveProgram, help_and_version_go_to_standard_output_with_status_zero) {
+  SKIP_WITHOUT_LIVE();
+  const std::string home = scratch_folder();
+  // Even with a broken configuration file.
+  mkdir((home + "/moontrack").c_str(), 0700);
+  std::ofstream(home + "/moontrack/live.conf") << "nonsense\n";
+  const LiveResult help = run_live({"--help"}, home);
+  EXPECT_EQ(help.exit_status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: moontrack-live", 0), 0u);
+  EXPECT_EQ(help.err, "");
+  const LiveResult version = run_live({"--version"}, home);
+  EXPECT_EQ(version.exit_status, 0);
+  EXPECT_EQ(version.out.rfind("moontrack-live ", 0), 0u);
+}
+
+struct RefusalCase {
+  std::vector<std::string> args;
+  std::string file;  // live.conf, or none when empty
+  std::string error_start;
+};
+
+TEST(LiveProgram, refusals_are_one_line_on_standard_error_with_status_two) {
+  SKIP_WITHOUT_LIVE();
+  const RefusalCase cases[] = {
+      {{"--frob"}, "", "moontrack-live: unknown or ambiguous option '--frob'"},
+      {{"--locator", "JO6Z"}, "", "moontrack-live: --locator: 'JO6Z' is not"},
+      {{"--lat", "-90.5", "--lon", "0"}, "", "moontrack-live: --lat: '-90.5' is not"},
+      {{"--lat", "0", "--lon", "190"}, "", "moontrack-live: --lon: '190' is not"},
+      {{"--locator", "JO62", "--freq", "0"}, "", "moontrack-live: --freq: '0' is not"},
+      {{"--locator", "JO62", "--at", "2025-03-14 9:30"}, "", "moontrack-live: --at:"},
+      {{}, "", "moontrack-live: no station"},
+      {{}, "locator = JO62\nfreq = fast\n", "/moontrack/live.conf:2: freq: 'fast' is not"},
+      {{"--once"}, "locator JO62\n", "/moontrack/live.conf:1: 'locator JO62' is not"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error_start);
+    const std::string home = scratch_folder();
+    if (!c.file.empty()) {
+      mkdir((home + "/moontrack").c_str(), 0700);
+      std::ofstream(home + "/moontrack/live.conf") << c.file;
+    }
+    const LiveResult r = run_live(c.args, home);
+    EXPECT_EQ(r.exit_status, 2);
+    EXPECT_EQ(r.out, "");
+    ASSERT_FALSE(r.err.empty());
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    if (c.error_start.front() == '/') {
+      EXPECT_NE(r.err.find(home + c.error_start), std::string::npos) << r.err;
+    } else {
+      EXPECT_EQ(r.err.rfind(c.error_start, 0), 0u) << r.err;
+    }
+  }
+}
+
+TEST(LiveProgram, the_configuration_file_sets_the_station_and_the_command_line_overrides) {
+  SKIP_WITHOUT_LIVE();
+  const std::string home = scratch_folder();
+  mkdir((home + "/moontrack").c_str(), 0700);
+  std::ofstream(home + "/moontrack/live.conf")
+      << "# station\nlat = 52.479167\nlon = 13.291667\nfreq = 144\n";
+  const std::vector<std::string> once = {"--once", "--at", "2025-03-14T21:30:00Z"};
+  const LiveResult from_file = run_live(once, home);
+  ASSERT_EQ(from_file.exit_status, 0) << from_file.err;
+  EXPECT_EQ(lines_of(from_file.out)[1].rfind("2025-03-14T21:30:00Z,141.6200,29.3625,", 0), 0u);
+  std::vector<std::string> other = once;
+  other.insert(other.end(), {"--locator", "QF56"});
+  const LiveResult overridden = run_live(other, home);
+  ASSERT_EQ(overridden.exit_status, 0) << overridden.err;
+  EXPECT_EQ(lines_of(overridden.out)[1].find(",141.6200,"), std::string::npos);
+}
+
+// The rows of the screen after everything the program wrote.
+test::VtScreen screen_after(const std::string& bytes) {
+  test::VtScreen vt = test::make_screen(80, 25);
+  test::feed(vt, bytes);
+  return vt;
+}
+
+TEST(LiveProgram, the_screen_is_rewritten_in_place_and_q_restores_the_terminal) {
+  SKIP_WITHOUT_LIVE();
+  PtySession s = start_live_on_pty(
+      {"--locator", "JO62qm", "--dx", "FN20", "--at", "2025-03-14T21:30:00Z"}, scratch_folder());
+  ASSERT_TRUE(wait_for(s, "21:30:01 UTC")) << s.screen;
+  drain(s, std::chrono::milliseconds(100));
+  const test::VtScreen vt = screen_after(s.screen);
+  EXPECT_EQ(vt.unexpected, 0);
+  EXPECT_EQ(vt.auto_wraps, 0);
+  EXPECT_EQ(vt.scrolls, 0);
+  EXPECT_NE(test::row_text(vt, 0).find("2025-03-14  21:30:01 UTC"), std::string::npos);
+  EXPECT_EQ(test::row_text(vt, 2).rfind("Station    JO62qm", 0), 0u);
+  EXPECT_EQ(test::row_text(vt, 3).rfind("DX         FN20", 0), 0u);
+  EXPECT_EQ(test::row_text(vt, 6).rfind("Azimuth    ", 0), 0u);
+  EXPECT_NE(test::row_text(vt, 6).find("\u00B0"), std::string::npos);  // the degree glyph
+  EXPECT_EQ(test::row_text(vt, 10).rfind("Self-echo Doppler  +", 0), 0u);
+  EXPECT_EQ(test::row_text(vt, 12).rfind("Moonrise   2025-03-15", 0), 0u);
+  EXPECT_EQ(test::row_text(vt, 16).rfind("Mutual window  ", 0), 0u);
+  send_keys(s, "q");
+  const RunResult r = wait_exit(s);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_TRUE(same_settings(pty_settings(s), s.before));
+  end_session(s);
+}
+
+TEST(LiveProgram, ctrl_c_ctrl_backslash_and_sigterm_end_the_screen_and_restore_the_terminal) {
+  SKIP_WITHOUT_LIVE();
+  for (const char* key : {"\x03", "\x1c", ""}) {
+    SCOPED_TRACE(static_cast<int>(key[0]));
+    PtySession s = start_live_on_pty({"--locator", "JO62"}, scratch_folder());
+    ASSERT_TRUE(wait_for(s, "Self-echo Doppler")) << s.screen;
+    if (key[0] != '\0') {
+      send_keys(s, key);
+    } else {
+      kill(s.pid, SIGTERM);
+    }
+    const RunResult r = wait_exit(s);
+    EXPECT_FALSE(r.timed_out);
+    if (key[0] != '\0') {
+      EXPECT_EQ(r.exit_status, 0);
+    } else {
+      EXPECT_EQ(r.term_signal, SIGTERM);
+    }
+    EXPECT_TRUE(same_settings(pty_settings(s), s.before));
+    end_session(s);
+  }
+}
+
+}  // namespace
+}  // namespace moontrack::e2e

@@ -1,0 +1,187 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The options from the command line and the configuration file: what they
+// set, what wins, and every refusal.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "live/options.h"
+
+namespace moontrack {
+namespace {
+
+using namespace std::literals;
+
+// Reads a file text, then the command line, and resolves them. Returns the
+// refusal's message, or "" with `out` filled.
+std::string configure(const std::string& file, const std::vector<std::string>& args,
+                      LiveConfig& out) {
+  LiveSettings s;
+  if (const auto e = read_config_text(file, "live.conf", s)) return e->message;
+  if (const auto e = read_command_line(args, s)) return e->message;
+  if (const auto e = resolve_settings(s, out)) return e->message;
+  return "";
+}
+
+TEST(LiveOptions, reads_every_option_from_the_command_line) {
+  LiveConfig c;
+  ASSERT_EQ(configure("", {"--lat", "52:30N", "--lon=1:30W", "--height", "120", "--dx", "FN20",
+                           "--freq", "10368.1", "--min-el", "5", "--dut1", "-0.3", "--every",
+                           "2.5", "--at", "2025-03-14T21:30:00Z", "--once"},
+                      c),
+            "");
+  EXPECT_DOUBLE_EQ(c.station.lat_deg, 52.5);
+  EXPECT_DOUBLE_EQ(c.station.lon_deg, -1.5);
+  EXPECT_EQ(c.station_text, "52:30N 1:30W");
+  EXPECT_DOUBLE_EQ(c.height_m, 120.0);
+  ASSERT_TRUE(c.dx.has_value());
+  EXPECT_DOUBLE_EQ(c.dx->lat_deg, 40.5);
+  EXPECT_EQ(c.dx_text, "FN20");
+  EXPECT_DOUBLE_EQ(c.freq_mhz, 10368.1);
+  EXPECT_DOUBLE_EQ(c.min_el_deg, 5.0);
+  EXPECT_DOUBLE_EQ(c.dut1_s, -0.3);
+  EXPECT_DOUBLE_EQ(c.every_s, 2.5);
+  ASSERT_TRUE(c.at.has_value());
+  EXPECT_DOUBLE_EQ(*c.at, 1741987800.0);
+  EXPECT_TRUE(c.once);
+}
+
+TEST(LiveOptions, the_command_line_overrides_the_file_and_replaces_its_station_whole) {
+  const std::string file =
+      "# my station\n"
+      "lat = 52.5\n"
+      "lon = 13.4\n"
+      "\n"
+      "  ; a comment too\n"
+      "freq = 432.05\n"
+      "dx = 40.5,-75\r\n"
+      "min-el=3\n";
+  LiveConfig c;
+  ASSERT_EQ(configure(file, {}, c), "");
+  EXPECT_DOUBLE_EQ(c.station.lon_deg, 13.4);
+  EXPECT_DOUBLE_EQ(c.freq_mhz, 432.05);
+  EXPECT_DOUBLE_EQ(c.dx->lon_deg, -75.0);
+  EXPECT_DOUBLE_EQ(c.min_el_deg, 3.0);
+  // A locator on the command line replaces the file's latitude and longitude.
+  ASSERT_EQ(configure(file, {"--locator", "FN20", "--freq", "1296"}, c), "");
+  EXPECT_DOUBLE_EQ(c.station.lat_deg, 40.5);
+  EXPECT_EQ(c.station_text, "FN20");
+  EXPECT_DOUBLE_EQ(c.freq_mhz, 1296.0);
+  EXPECT_DOUBLE_EQ(c.min_el_deg, 3.0);
+  // So does a latitude: the file's longitude does not stay behind.
+  EXPECT_EQ(configure(file, {"--lat", "10"}, c), "--lat needs --lon as well");
+}
+
+struct Refusal {
+  std::vector<std::string> args;
+  const char* message_start;  // the message names the option and what it accepts
+};
+
+TEST(LiveOptions, refuses_bad_command_lines_with_one_line_naming_the_option) {
+  const Refusal cases[] = {
+      {{"--bogus"}, "unknown or ambiguous option '--bogus'"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"--locator"}, "option '--locator' needs a value"},
+      {{"--once=yes"}, "option '--once' takes no value"},
+      {{"--locator", "JO6"}, "--locator: 'JO6' is not a Maidenhead locator"},
+      {{"--locator", "ZZ99"}, "--locator: 'ZZ99' is not a Maidenhead locator"},
+      {{"--lat", "91", "--lon", "0"}, "--lat: '91' is not a latitude within 90 degrees"},
+      {{"--lat", "0", "--lon", "-180.1"}, "--lon: '-180.1' is not a longitude within 180"},
+      {{"--locator", "JO62", "--freq", "0"}, "--freq: '0' is not a positive frequency"},
+      {{"--locator", "JO62", "--freq", "-144"}, "--freq: '-144' is not a positive frequency"},
+      {{"--locator", "JO62", "--freq", "abc"}, "--freq: 'abc' is not a positive frequency"},
+      {{"--locator", "JO62", "--at", "yesterday"}, "--at: 'yesterday' is not a UTC time in ISO 8601"},
+      {{"--locator", "JO62", "--at", "2025-02-30"}, "--at: '2025-02-30' is not a UTC time"},
+      {{"--locator", "JO62", "--dx", "52.5"}, "--dx: '52.5' is not a locator"},
+      {{"--locator", "JO62", "--dx", "95,0"}, "--dx: '95,0' is not a locator"},
+      {{"--locator", "JO62", "--every", "0"}, "--every: '0' is not an interval"},
+      {{"--locator", "JO62", "--min-el", "91"}, "--min-el: '91' is not an elevation"},
+      {{"--locator", "JO62", "--dut1", "1.5"}, "--dut1: '1.5' is not UT1-UTC"},
+      {{"--locator", "JO62", "--height", "1e4"}, "--height: '1e4' is not a height"},
+      {{"--locator", "JO62", "extra"}, "unexpected argument 'extra'"},
+      {{}, "no station: give --locator, or --lat and --lon"},
+      {{"--lon", "13"}, "--lon needs --lat as well"},
+      {{"--locator", "JO62\x1b[2J"}, "--locator: 'JO62?[2J' is not"},
+  };
+  for (const auto& c : cases) {
+    LiveConfig out;
+    const std::string m = configure("", c.args, out);
+    SCOPED_TRACE(c.message_start);
+    EXPECT_EQ(m.rfind(c.message_start, 0), 0u) << m;
+    EXPECT_EQ(m.find('\n'), std::string::npos);
+  }
+}
+
+struct FileRefusal {
+  std::string_view text;
+  const char* message_start;
+};
+
+TEST(LiveOptions, refuses_bad_file_lines_naming_the_file_and_line) {
+  const FileRefusal cases[] = {
+      {"locator = JO62\nlocator JO62\n", "live.conf:2: 'locator JO62' is not 'name = value'"},
+      {"colour = red\n", "live.conf:1: unknown setting 'colour'"},
+      {"at = 2025-01-01\n", "live.conf:1: unknown setting 'at'"},
+      {"once = yes\n", "live.conf:1: unknown setting 'once'"},
+      {"\n\nfreq =\n", "live.conf:3: freq: no value"},
+      {"freq = -1\n", "live.conf:1: freq: '-1' is not a positive frequency"},
+      {"lat = 100\n", "live.conf:1: lat: '100' is not a latitude"},
+      {"# ok\nlocator = XX00\n", "live.conf:2: locator: 'XX00' is not a Maidenhead locator"},
+      {"lat = 5\0\n"sv, "live.conf:1: not a line of text"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message_start);
+    LiveSettings s;
+    const auto e = read_config_text(c.text, "live.conf", s);
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(e->message.rfind(c.message_start, 0), 0u) << e->message;
+  }
+}
+
+TEST(LiveOptions, finds_the_file_under_xdg_config_home_or_home) {
+  EXPECT_EQ(config_file_path("/x/cfg", "/home/op"), "/x/cfg/moontrack/live.conf");
+  EXPECT_EQ(config_file_path(nullptr, "/home/op"), "/home/op/.config/moontrack/live.conf");
+  // A relative XDG_CONFIG_HOME is to be ignored, as the base directory rules say.
+  EXPECT_EQ(config_file_path("cfg", "/home/op"), "/home/op/.config/moontrack/live.conf");
+  EXPECT_EQ(config_file_path(nullptr, nullptr), "");
+}
+
+TEST(LiveOptions, a_missing_file_is_no_error_but_an_unreadable_one_is) {
+  LiveSettings s;
+  EXPECT_FALSE(read_config_file("/nonexistent/moontrack/live.conf", s).has_value());
+  char dir[] = "/tmp/live-conf-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string path = std::string(dir) + "/live.conf";
+  std::ofstream(path) << "locator = JO62\n";
+  EXPECT_FALSE(read_config_file(path, s).has_value());
+  EXPECT_EQ(s.locator_text, "JO62");
+  const auto as_dir = read_config_file(dir, s);
+  ASSERT_TRUE(as_dir.has_value());
+  EXPECT_NE(as_dir->message.find("cannot read"), std::string::npos);
+  if (geteuid() != 0) {  // root reads anything
+    chmod(path.c_str(), 0);
+    const auto e = read_config_file(path, s);
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(e->message, path + ": cannot read: Permission denied");
+  }
+  unlink(path.c_str());
+  rmdir(dir);
+}
+
+TEST(LiveOptions, help_fits_eighty_columns) {
+  const std::string h = help_text();
+  std::size_t from = 0;
+  while (from < h.size()) {
+    const std::size_t nl = h.find('\n', from);
+    EXPECT_LE(nl - from, 80u) << h.substr(from, nl - from);
+    from = nl + 1;
+  }
+}
+
+}  // namespace
+}  // namespace moontrack

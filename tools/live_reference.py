@@ -1,0 +1,121 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Reference values for the live program's accuracy tests, from PyEphem
+(Debian's python3-ephem), an ephemeris independent of ERFA.
+
+  live_reference.py positions
+      one line per station and instant, 1950-2050, stations pole to pole:
+      lat_deg,lon_deg,height_m,ut_unix,delta_t_s,az_deg,alt_deg,
+      topo_distance_km,topo_range_rate_m_s
+      Azimuth and elevation are topocentric and geometric (no refraction).
+      The topocentric distance is PyEphem's distance of the Moon computed
+      for the observer; the range rate is its central difference over +-10 s.
+  live_reference.py risings H0_DEG
+      lat_deg,lon_deg,height_m,start_unix,rise_unix,set_unix: the next rise
+      and set of the Moon's centre over the geometric horizon H0_DEG after
+      each start (empty when PyEphem finds none within two days).
+
+PyEphem reads its dates as UT; delta_t_s is its own TT-UT there, so a test
+can put ERFA on the same two time scales. Exits 77 when ephem is missing.
+"""
+
+import math
+import sys
+
+try:
+    import ephem
+except ImportError:
+    print("python3-ephem is not installed: the accuracy tests need it", file=sys.stderr)
+    sys.exit(77)
+
+AU_KM = 149597870.7
+UNIX_EPOCH_DJD = ephem.Date("1970/1/1 00:00:00")  # Dublin Julian days
+
+STATIONS = [
+    (89.5, 0.0, 0.0),
+    (70.0, -150.0, 100.0),
+    (52.5, 13.4, 50.0),
+    (35.0, 139.0, 0.0),
+    (0.0, -78.0, 2800.0),
+    (-33.9, 18.4, 0.0),
+    (-66.0, 110.0, 0.0),
+    (-89.5, 0.0, 2835.0),
+]
+RISING_STATIONS = [s for s in STATIONS if abs(s[0]) <= 66.0]
+
+
+def djd(unix):
+    return ephem.Date(UNIX_EPOCH_DJD + unix / 86400.0)
+
+
+def unix_of(date):
+    return (float(date) - UNIX_EPOCH_DJD) * 86400.0
+
+
+def observer(lat, lon, height, unix):
+    o = ephem.Observer()
+    o.lat = str(lat)
+    o.lon = str(lon)
+    o.elevation = height
+    o.pressure = 0.0
+    o.date = djd(unix)
+    return o
+
+
+def topo_distance_km(lat, lon, height, unix):
+    """PyEphem gives a body computed for an observer its distance from the
+    observer (the parallax applied), so earth_distance is topocentric."""
+    m = ephem.Moon(observer(lat, lon, height, unix))
+    return m.earth_distance * AU_KM, m
+
+
+def instants(step_days, first=-631152000.0, last=2524608000.0):
+    """Unix seconds from 1950 to 2050, the hour of day varying."""
+    t = first
+    k = 0
+    while t < last:
+        yield t + (k * 7919) % 86400
+        t += step_days * 86400.0
+        k += 1
+
+
+def positions():
+    for unix in instants(73.1):
+        for lat, lon, height in STATIONS:
+            d, m = topo_distance_km(lat, lon, height, unix)
+            d_plus, _ = topo_distance_km(lat, lon, height, unix + 10.0)
+            d_minus, _ = topo_distance_km(lat, lon, height, unix - 10.0)
+            rate = (d_plus - d_minus) * 1000.0 / 20.0
+            dt = ephem.delta_t(djd(unix))
+            print(f"{lat},{lon},{height},{unix:.1f},{dt:.4f},{math.degrees(m.az):.7f},"
+                  f"{math.degrees(m.alt):.7f},{d:.4f},{rate:.4f}")
+
+
+def risings(h0_deg):
+    for unix in instants(97.3):
+        for lat, lon, height in RISING_STATIONS:
+            o = observer(lat, lon, height, unix)
+            o.horizon = str(h0_deg)
+            fields = []
+            for find in (o.next_rising, o.next_setting):
+                try:
+                    t = unix_of(find(ephem.Moon(), start=djd(unix), use_center=True))
+                    fields.append(f"{t:.1f}" if t - unix < 2 * 86400.0 else "")
+                except (ephem.AlwaysUpError, ephem.NeverUpError):
+                    fields.append("")
+            print(f"{lat},{lon},{height},{unix:.1f},{fields[0]},{fields[1]}")
+
+
+def main():
+    if len(sys.argv) >= 2 and sys.argv[1] == "positions":
+        positions()
+    elif len(sys.argv) == 3 and sys.argv[1] == "risings":
+        risings(float(sys.argv[2]))
+    else:
+        print("usage: live_reference.py positions | risings H0_DEG", file=sys.stderr)
+        return 2
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
