@@ -10,7 +10,7 @@
 #include <memory>
 #include <thread>
 
-#include "live_runner.h"
+#include "rotator_runner.h"
 #include "rotator/rotator_device.h"
 #include "rotator/rotctld_daemon.h"
 

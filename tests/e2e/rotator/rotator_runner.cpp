@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "live_runner.h"
+#include "rotator_runner.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,6 +10,7 @@
 #include <utmp.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace moontrack::e2e {
@@ -17,6 +18,8 @@ namespace moontrack::e2e {
 namespace {
 
 [[noreturn]] void exec_live(const std::string& binary, const std::vector<std::string>& args) {
+  // No configuration file of the user's gets in.
+  setenv("XDG_CONFIG_HOME", "/nonexistent/moontrack-rotator-tests", 1);
   std::vector<std::string> words{binary};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The live program run as a child with arguments: standard output and error
-// into pipes, or on a pseudo-terminal whose settings the test can compare.
+// The live program run as a child with arguments, read while it runs:
+// standard output and error into pipes, or on a pseudo-terminal whose
+// settings the test can compare. No configuration file is read.
 #pragma once
 
 #include <termios.h>
