@@ -24,6 +24,11 @@ double clock_now(const LiveClock& clock) {
   return since_epoch.count();
 }
 
+double clock_real_seconds(const LiveClock& clock) {
+  const std::chrono::duration<double> run = std::chrono::steady_clock::now() - clock.started;
+  return run.count();
+}
+
 double real_seconds_until(const LiveClock& clock, double instant) {
   const double wait = (instant - clock_now(clock)) / clock.speed;
   return wait > 0.0 ? wait : 0.0;

@@ -22,6 +22,9 @@ LiveClock start_clock(std::optional<double> at, double speed = 1.0);
 // The clock's time now, Unix seconds (UTC).
 double clock_now(const LiveClock& clock);
 
+// Real seconds since the clock was started, whatever its speed.
+double clock_real_seconds(const LiveClock& clock);
+
 // Real seconds to wait until the clock shows `instant` (0 when past).
 double real_seconds_until(const LiveClock& clock, double instant);
 

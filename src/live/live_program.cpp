@@ -157,7 +157,7 @@ int run_lines(const LivePlan& plan, const LiveClock& clock, const sigset_t& duri
     const LiveState state = compute_live_state(instant, plan);
     std::string line = record_line(state);
     if (rotator != nullptr) {
-      rotator->update(state, plan);
+      rotator->update(state, plan, clock_real_seconds(clock));
       rotator->settle(state.at, line_settle_s);
       line += rotator_fields(rotator->status());
       warn_on_stderr(rotator);
@@ -207,7 +207,7 @@ int run_screen(const LivePlan& plan, const LiveClock& clock, const sigset_t& dur
     }
     rows = render_screen(state, plan);
     if (rotator != nullptr) {
-      rotator->update(state, plan);
+      rotator->update(state, plan, clock_real_seconds(clock));
       for (const std::string& w : rotator->take_warnings()) last_warning = w;
       const auto own = rotator_rows(rotator->name(), rotator->status(), last_warning);
       for (std::size_t i = 0; i < own.size(); ++i) {

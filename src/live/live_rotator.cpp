@@ -63,13 +63,13 @@ std::unique_ptr<LiveRotator> LiveRotator::open(const LiveConfig& config, std::st
 
 LiveRotator::~LiveRotator() { finish(); }
 
-void LiveRotator::update(const LiveState& state, const LivePlan& plan) {
+void LiveRotator::update(const LiveState& state, const LivePlan& plan, double real_s) {
   if (!planned_until_ || state.at >= *planned_until_) {
     double pass_end = 0.0;
     worker_->post_plan(pass_azimuths(state, plan, pass_end));
     planned_until_ = pass_end;
   }
-  worker_->post(state.at, {state.here.az_rad * rad_to_deg, state.here.el_refracted_rad * rad_to_deg});
+  worker_->post(state.at, real_s, {state.here.az_rad * rad_to_deg, state.here.el_refracted_rad * rad_to_deg});
 }
 
 void LiveRotator::settle(double instant, double limit_s) const {
@@ -124,7 +124,7 @@ std::vector<std::string> rotator_rows(const std::string& name, const rotator::Tr
   std::vector<std::string> rows(3);
   std::string what = state_word(s);
   for (char& c : what) c = static_cast<char>(c - 'a' + 'A');
-  if (!s.connected) what += ", reopening at " + format_clock(s.retry_at_s) + " (" + s.fault + ")";
+  if (!s.connected) what += " (" + s.fault + "), reopening every " + fixed(s.retry_pause_s, 0) + " s";
   if (s.connected && s.limited) what += " (at its limits)";
   rows[0] = "Rotator    " + name + "  " + what;
   std::string r = "Target  ";

@@ -27,8 +27,10 @@ class LiveRotator {
   LiveRotator& operator=(const LiveRotator&) = delete;
 
   // Hands the update over (never waits for the rotator); plans the pass
-  // ahead first when the one planned is over.
-  void update(const LiveState& state, const LivePlan& plan);
+  // ahead first when the one planned is over. `real_s` is the real time of
+  // the update in seconds (the rotator moves, and is waited for, in real
+  // time also when the clock runs faster).
+  void update(const LiveState& state, const LivePlan& plan, double real_s);
 
   // Waits up to `limit_s` real seconds until the update at `instant` has
   // been taken up (for a single update, --once).

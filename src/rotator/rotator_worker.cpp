@@ -16,10 +16,10 @@ RotatorWorker::~RotatorWorker() {
   if (thread_.joinable()) thread_.join();
 }
 
-void RotatorWorker::post(double time_s, const AzEl& moon) {
+void RotatorWorker::post(double time_s, double device_s, const AzEl& moon) {
   {
     std::lock_guard lock(mutex_);
-    pending_ = Instant{time_s, moon};
+    pending_ = Instant{time_s, device_s, moon};
   }
   wake_.notify_all();
 }
@@ -62,7 +62,7 @@ void RotatorWorker::run() {
     }
     // The rotator is driven without the lock held: that is what may be slow.
     if (plan) tracker_.plan(*plan);
-    if (instant) tracker_.update(instant->time_s, instant->moon);
+    if (instant) tracker_.update(instant->time_s, instant->device_s, instant->moon);
     auto events = tracker_.take_events();
     std::lock_guard lock(mutex_);
     status_ = tracker_.status();

@@ -24,9 +24,11 @@ class RotatorWorker {
   RotatorWorker(const RotatorWorker&) = delete;
   RotatorWorker& operator=(const RotatorWorker&) = delete;
 
-  // The Moon at `time_s`; replaces one not yet taken up, so a rotator that
-  // lags skips instants rather than falling behind.
-  void post(double time_s, const AzEl& moon);
+  // The Moon at `time_s`, with the rotator's time `device_s` (see
+  // Tracker::update); replaces one not yet taken up, so a rotator that lags
+  // skips instants rather than falling behind.
+  void post(double time_s, double device_s, const AzEl& moon);
+  void post(double time_s, const AzEl& moon) { post(time_s, time_s, moon); }
 
   // The next pass's Moon azimuths, planned before the next update.
   void post_plan(std::vector<AzimuthSample> moon_azimuths);
@@ -52,6 +54,7 @@ class RotatorWorker {
   std::condition_variable wake_;
   struct Instant {
     double time_s;
+    double device_s;
     AzEl moon;
   };
   std::optional<Instant> pending_;

@@ -98,7 +98,7 @@ std::vector<TrackerEvent> Tracker::take_events() {
   return taken;
 }
 
-void Tracker::lose(double time_s, const std::string& fault) {
+void Tracker::lose(double time_s, double device_s, const std::string& fault) {
   device_.close();
   status_.connected = false;
   status_.fault = fault;
@@ -106,18 +106,20 @@ void Tracker::lose(double time_s, const std::string& fault) {
   status_.command.reset();
   status_.stalled = false;
   failed_reopens_ = 0;
-  status_.retry_at_s = time_s + reopen_pause_s(0);
+  status_.retry_pause_s = reopen_pause_s(0);
+  retry_at_device_s_ = device_s + status_.retry_pause_s;
   tell(time_s, "rotator " + device_.name() + " lost: " + fault + "; reopening in " +
-                   seconds_text(reopen_pause_s(0)));
+                   seconds_text(status_.retry_pause_s));
 }
 
-void Tracker::update(double time_s, const AzEl& moon) {
+void Tracker::update(double time_s, double device_s, const AzEl& moon) {
   if (!status_.connected) {
-    if (time_s < status_.retry_at_s) return;
+    if (device_s < retry_at_device_s_) return;
     if (const auto fault = open_and_limit()) {
       status_.fault = *fault;
       ++failed_reopens_;
-      status_.retry_at_s = time_s + reopen_pause_s(failed_reopens_);
+      status_.retry_pause_s = reopen_pause_s(failed_reopens_);
+      retry_at_device_s_ = device_s + status_.retry_pause_s;
       return;
     }
     status_.connected = true;
@@ -127,7 +129,7 @@ void Tracker::update(double time_s, const AzEl& moon) {
 
   AzEl reading;
   if (const auto fault = device_.get_position(reading)) {
-    lose(time_s, *fault);
+    lose(time_s, device_s, *fault);
     return;
   }
   status_.reading = reading;
@@ -139,32 +141,32 @@ void Tracker::update(double time_s, const AzEl& moon) {
   status_.limited = decision.limited;
   if (decision.send) {
     if (const auto fault = device_.set_position(*decision.wanted)) {
-      lose(time_s, *fault);
+      lose(time_s, device_s, *fault);
       return;
     }
     status_.command = decision.wanted;
     status_.command_time_s = time_s;
     ++status_.commands_sent;
     best_distance_ = pointing_miss_deg(reading, *decision.wanted);
-    progress_time_s_ = time_s;
+    progress_device_s_ = device_s;
   }
-  watch_motion(time_s);
+  watch_motion(time_s, device_s);
 }
 
-void Tracker::watch_motion(double time_s) {
+void Tracker::watch_motion(double time_s, double device_s) {
   if (!status_.command || !status_.reading) return;
   const double miss = pointing_miss_deg(*status_.reading, *status_.command);
   const bool arrived = miss <= std::max(settings_.step_deg, least_arrival_deg);
   if (arrived || miss < best_distance_ - progress_deg) {
     best_distance_ = miss;
-    progress_time_s_ = time_s;
+    progress_device_s_ = device_s;
     if (status_.stalled) {
       status_.stalled = false;
       tell(time_s, "rotator moving again");
     }
     return;
   }
-  if (!status_.stalled && time_s - progress_time_s_ >= settings_.stall_seconds) {
+  if (!status_.stalled && device_s - progress_device_s_ >= settings_.stall_seconds) {
     status_.stalled = true;
     tell(time_s, "rotator has not moved toward " + az_el_text(*status_.command) + " for " +
                      seconds_text(settings_.stall_seconds) + " (it reads " + az_el_text(*status_.reading) + ")");

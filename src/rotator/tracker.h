@@ -3,7 +3,11 @@
 // back, decides by the pointing policy, sends a command when one is due and
 // watches that the rotator moves toward it. A rotator that fails is closed
 // and reopened after a pause that doubles from 1 s to at most 30 s; the
-// tracker never waits for it. Time is given with every update.
+// tracker never waits for it. Time is given with every update, twice: the
+// instant the Moon is computed for, which the move window and the commands
+// go by, and the rotator's own time, which its motion and the pauses go by.
+// They are the same but in a rehearsal at a faster clock, where the rotator
+// still moves in real time.
 #pragma once
 
 #include <functional>
@@ -22,7 +26,7 @@ namespace moontrack::rotator {
 struct TrackerStatus {
   bool connected = false;
   std::string fault;                // why the rotator was lost (while not connected)
-  double retry_at_s = 0.0;          // when it is reopened next (while not connected)
+  double retry_pause_s = 0.0;       // the pause before the next reopen (while not connected)
   PointingMode mode = PointingMode::holding;
   std::optional<AzEl> wanted;       // where it should point (none while holding)
   bool limited = false;             // `wanted` was brought inside the limits
@@ -69,8 +73,11 @@ class Tracker {
   const WrapPlan& current_plan() const { return plan_; }
 
   // One update at `time_s` (seconds of POSIX UTC time) with the Moon at
-  // `moon` (refracted azimuth and elevation, degrees).
-  void update(double time_s, const AzEl& moon);
+  // `moon` (refracted azimuth and elevation, degrees); `device_s` is the
+  // rotator's time in seconds (any origin, real time).
+  void update(double time_s, double device_s, const AzEl& moon);
+  // The same where the two times run alike.
+  void update(double time_s, const AzEl& moon) { update(time_s, time_s, moon); }
 
   // The end of the run: parks first when asked (waiting until the rotator
   // gets there, or until it has not moved toward it for the stall time),
@@ -85,8 +92,8 @@ class Tracker {
 
  private:
   DeviceFault open_and_limit();
-  void lose(double time_s, const std::string& fault);
-  void watch_motion(double time_s);
+  void lose(double time_s, double device_s, const std::string& fault);
+  void watch_motion(double time_s, double device_s);
   void park_before_exit(const ExitClock& clock);
   void tell(double time_s, std::string text);
 
@@ -97,7 +104,8 @@ class Tracker {
   TrackerStatus status_;
   int failed_reopens_ = 0;        // attempts since the loss
   double best_distance_ = 0.0;    // the nearest the reading came to the command
-  double progress_time_s_ = 0.0;  // when it last came nearer
+  double progress_device_s_ = 0.0;  // when it last came nearer (rotator's time)
+  double retry_at_device_s_ = 0.0;  // when it is reopened next (rotator's time)
   std::vector<TrackerEvent> events_;
 };
 

@@ -121,6 +121,31 @@ TEST(Tracker, warns_once_when_the_rotator_does_not_move_toward_its_command) {
   EXPECT_TRUE(told(tracker.take_events(), "moving again"));
 }
 
+TEST(Tracker, motion_and_pauses_go_by_the_rotators_time_in_a_rehearsal) {
+  // The clock runs 1000 times as fast as the rotator's time.
+  FakeRotator fake;
+  fake.rate_deg_per_s = 1.0;
+  Tracker tracker(fake, {});
+  ASSERT_FALSE(tracker.start());
+  for (int i = 0; i < 100; ++i) {  // 10 s of the rotator's time, 10000 s of the clock's
+    tracker.update(t0 + 100.0 * i, 0.1 * i, {90.0, 0.0});
+    fake.advance(0.1);
+  }
+  EXPECT_FALSE(tracker.status().stalled);
+  EXPECT_TRUE(tracker.take_events().empty());
+
+  fake.answering = false;
+  fake.reachable = false;
+  tracker.update(t0 + 10000.0, 10.0, {90.0, 0.0});
+  ASSERT_FALSE(tracker.status().connected);
+  const int opens = fake.opens;
+  tracker.update(t0 + 11000.0, 10.9, {90.0, 0.0});  // 1000 s on the clock, 0.9 s for the rotator
+  EXPECT_EQ(fake.opens, opens);
+  tracker.update(t0 + 11100.0, 11.0, {90.0, 0.0});
+  EXPECT_EQ(fake.opens, opens + 1);
+  EXPECT_DOUBLE_EQ(tracker.status().retry_pause_s, 2.0);
+}
+
 TEST(Tracker, a_slow_rotator_on_a_long_way_is_no_stall) {
   FakeRotator fake;
   fake.rate_deg_per_s = 0.5;

@@ -100,13 +100,15 @@ TEST_F(LiveRotator, a_pass_across_north_on_a_450_degree_rotator_keeps_every_rule
   LiveRun run = start_live(MOONTRACK_LIVE_BINARY,
                            args({"--at", "2026-12-21T06:30:00Z", "--speed", "3000", "--every", "10",
                                  "--move-seconds", "50-59", "--step", "1", "--az-range", "0,450",
-                                 "--el-range", "0,85", "--park", "180,0", "--stall", "100000"}));
+                                 "--el-range", "0,85", "--park", "180,0"}));
   ASSERT_TRUE(read_until(run, [&] { return run.out_text.find("2026-12-21T16:40:00Z") != std::string::npos; },
                          120s))
       << run.err_text;
   kill(run.pid, SIGTERM);
   wait_live(run, 30s);
   EXPECT_EQ(run.term_signal, SIGTERM);
+  // The dummy lags far behind a clock this fast, yet it keeps moving in
+  // real time: no stall.
   EXPECT_EQ(run.err_text, "");
 
   const auto header = fields_of(lines_of(run.out_text).at(0));
