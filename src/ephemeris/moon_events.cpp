@@ -70,8 +70,18 @@ struct Searcher {
 MoonEvents find_moon_events(double from, double dut1_seconds, const StationSite& here,
                             const StationSite* dx, double min_el_rad,
                             const Refraction& refraction) {
+  double rc2i[3][3];
+  celestial_to_intermediate(erfa_times(from, dut1_seconds), rc2i);
+  return find_moon_events(from, dut1_seconds, here, dx, min_el_rad, refraction, rc2i);
+}
+
+MoonEvents find_moon_events(double from, double dut1_seconds, const StationSite& here,
+                            const StationSite* dx, double min_el_rad,
+                            const Refraction& refraction, const double rc2i[3][3]) {
   Searcher s{dut1_seconds, {}, here, dx, min_el_rad, refraction};
-  celestial_to_intermediate(erfa_times(from, dut1_seconds), s.rc2i);
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) s.rc2i[i][j] = rc2i[i][j];
+  }
 
   const std::size_t count = dx != nullptr ? 2 : 1;
   // Per function: the next upward and downward crossings.

@@ -35,4 +35,10 @@ MoonEvents find_moon_events(double from, double dut1_seconds, const StationSite&
                             const StationSite* dx, double min_el_rad,
                             const Refraction& refraction);
 
+// The same with the celestial-to-intermediate matrix of `from` already
+// worked out (an update has it for its own instant).
+MoonEvents find_moon_events(double from, double dut1_seconds, const StationSite& here,
+                            const StationSite* dx, double min_el_rad,
+                            const Refraction& refraction, const double rc2i[3][3]);
+
 }  // namespace moontrack

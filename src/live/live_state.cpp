@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ephemeris/ephemeris_constants.h"
+#include "ephemeris/erfa_calls.h"
 
 namespace moontrack {
 
@@ -23,7 +24,10 @@ LiveState compute_live_state(double at, const LivePlan& plan) {
   const LiveConfig& c = plan.config;
   LiveState s;
   s.at = at;
-  const EarthMoon moon = moon_in_terrestrial_frame(at, c.dut1_s);
+  // One precession-nutation matrix serves the update and its event search.
+  double rc2i[3][3];
+  celestial_to_intermediate(erfa_times(at, c.dut1_s), rc2i);
+  const EarthMoon moon = moon_in_terrestrial_frame(at, c.dut1_s, rc2i);
   s.here = topocentric_moon(moon, plan.here, plan.refraction);
   s.geocentric = geocentric_angles(moon);
   const double f_hz = c.freq_mhz * 1e6;
@@ -44,7 +48,7 @@ LiveState compute_live_state(double at, const LivePlan& plan) {
     s.polarisation_offset_deg = offset;
   }
   s.events = find_moon_events(at, c.dut1_s, plan.here, plan.dx ? &*plan.dx : nullptr, min_el,
-                              plan.refraction);
+                              plan.refraction, rc2i);
   return s;
 }
 

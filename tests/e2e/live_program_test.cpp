@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 
 #include <csignal>
 #include <fstream>
@@ -224,6 +228,27 @@ TEST(LiveProgram, ctrl_c_ctrl_backslash_and_sigterm_end_the_screen_and_restore_t
     EXPECT_TRUE(same_settings(pty_settings(s), s.before));
     end_session(s);
   }
+}
+
+TEST(LiveProgram, a_closed_terminal_ends_the_screen) {
+  SKIP_WITHOUT_LIVE();
+  PtySession s = start_live_on_pty({"--locator", "JO62"}, scratch_folder());
+  ASSERT_TRUE(wait_for(s, "Self-echo Doppler")) << s.screen;
+  close(s.master);  // the terminal hangs up
+  s.master = -1;
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  pid_t got = 0;
+  while ((got = waitpid(s.pid, &status, WNOHANG)) == 0 &&
+         std::chrono::steady_clock::now() < deadline) {
+    usleep(20000);
+  }
+  EXPECT_EQ(got, s.pid) << "still running after the hang-up";
+  if (got == s.pid) {
+    s.exited = true;
+    EXPECT_TRUE(WIFSIGNALED(status) ? WTERMSIG(status) == SIGHUP : WEXITSTATUS(status) <= 1);
+  }
+  end_session(s);
 }
 
 }  // namespace
