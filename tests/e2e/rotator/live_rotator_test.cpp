@@ -13,6 +13,7 @@
 #include "rotator_runner.h"
 #include "rotator/rotator_device.h"
 #include "rotator/rotctld_daemon.h"
+#include "terminal/vt_screen.h"
 
 namespace moontrack::e2e {
 namespace {
@@ -200,6 +201,26 @@ TEST_F(LiveRotator, sigterm_stops_the_rotator_and_restores_the_terminal) {
                                            run.out_text.find("Sent  354") != std::string::npos; }, 20s))
       << run.out_text;
   std::this_thread::sleep_for(1500ms);
+  read_some(run, 200ms);
+  // Target, command and reading side by side at the foot of the screen.
+  auto screen = test::make_screen(80, 25);
+  test::feed(screen, run.out_text);
+  EXPECT_EQ(screen.unexpected, 0);
+  bool rotator_row = false;
+  bool positions_row = false;
+  for (int r = 0; r < 25; ++r) {
+    const std::string row = test::row_text(screen, r);
+    if (row.rfind("Rotator    model 2 (NET rotctl) at " + daemon_->device() + "  TRACKING", 0) == 0) {
+      rotator_row = true;
+    }
+    if (row.rfind("Target  354.", 0) == 0 && row.find("Sent  354.") != std::string::npos &&
+        row.find("Reads  ") != std::string::npos) {
+      positions_row = true;
+    }
+  }
+  EXPECT_TRUE(rotator_row);
+  EXPECT_TRUE(positions_row);
+
   kill(run.pid, SIGTERM);
   wait_live(run, 30s);
   EXPECT_EQ(run.term_signal, SIGTERM);
