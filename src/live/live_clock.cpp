@@ -5,22 +5,32 @@
 
 namespace moontrack {
 
-LiveClock start_clock(std::optional<double> at) {
-  return LiveClock{at, std::chrono::steady_clock::now()};
+LiveClock start_clock(std::optional<double> at, double speed) {
+  if (!at && speed != 1.0) {
+    const std::chrono::duration<double> since_epoch =
+        std::chrono::system_clock::now().time_since_epoch();
+    at = since_epoch.count();
+  }
+  return LiveClock{at, std::chrono::steady_clock::now(), speed};
 }
 
 double clock_now(const LiveClock& clock) {
   if (clock.start_at) {
     const std::chrono::duration<double> run = std::chrono::steady_clock::now() - clock.started;
-    return *clock.start_at + run.count();
+    return *clock.start_at + clock.speed * run.count();
   }
   const std::chrono::duration<double> since_epoch =
       std::chrono::system_clock::now().time_since_epoch();
   return since_epoch.count();
 }
 
+double clock_real_seconds(const LiveClock& clock) {
+  const std::chrono::duration<double> run = std::chrono::steady_clock::now() - clock.started;
+  return run.count();
+}
+
 double real_seconds_until(const LiveClock& clock, double instant) {
-  const double wait = instant - clock_now(clock);
+  const double wait = (instant - clock_now(clock)) / clock.speed;
   return wait > 0.0 ? wait : 0.0;
 }
 

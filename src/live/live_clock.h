@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The live program's clock, read in one place: the real time, or a time
-// given with --at that runs on from there at the real rate.
+// given with --at that runs on from there at the real rate, or --speed times
+// as fast.
 #pragma once
 
 #include <chrono>
@@ -11,13 +12,18 @@ namespace moontrack {
 struct LiveClock {
   std::optional<double> start_at;                  // --at, Unix seconds
   std::chrono::steady_clock::time_point started{};  // when the clock was started
+  double speed = 1.0;                               // clock seconds per real second
 };
 
-// Starts the clock: from `at` when given, else the real time.
-LiveClock start_clock(std::optional<double> at);
+// Starts the clock: from `at` when given, else the real time, running
+// `speed` times as fast as real time.
+LiveClock start_clock(std::optional<double> at, double speed = 1.0);
 
 // The clock's time now, Unix seconds (UTC).
 double clock_now(const LiveClock& clock);
+
+// Real seconds since the clock was started, whatever its speed.
+double clock_real_seconds(const LiveClock& clock);
 
 // Real seconds to wait until the clock shows `instant` (0 when past).
 double real_seconds_until(const LiveClock& clock, double instant);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "live/live_clock.h"
+#include "live/live_rotator.h"
 #include "live/live_screen.h"
 #include "live/live_state.h"
 #include "live/options.h"
@@ -132,9 +133,21 @@ bool wait_for_input(int fd, double seconds, const sigset_t& during_wait) {
   return n > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
 
-int run_lines(const LivePlan& plan, const LiveClock& clock, const sigset_t& during_wait) {
+// The rotator's warnings on standard error, when there is no screen.
+void warn_on_stderr(LiveRotator* rotator) {
+  if (rotator == nullptr) return;
+  for (const std::string& w : rotator->take_warnings()) std::fprintf(stderr, "%s: %s\n", program_name, w.c_str());
+}
+
+// How long a line waits for the rotator to take up its update, so that the
+// line shows the rotator at that update; a rotator slower than this shows
+// the update before.
+constexpr double line_settle_s = 0.5;
+
+int run_lines(const LivePlan& plan, const LiveClock& clock, const sigset_t& during_wait,
+              LiveRotator* rotator) {
   const LiveConfig& c = plan.config;
-  if (!write_all(STDOUT_FILENO, record_header() + "\n")) {
+  if (!write_all(STDOUT_FILENO, record_header() + (rotator ? rotator_header() : "") + "\n")) {
     std::fprintf(stderr, "%s: cannot write standard output: %s\n", program_name,
                  std::strerror(errno));
     return 1;
@@ -142,7 +155,14 @@ int run_lines(const LivePlan& plan, const LiveClock& clock, const sigset_t& duri
   double instant = clock_now(clock);
   while (stop_signal == 0) {
     const LiveState state = compute_live_state(instant, plan);
-    if (!write_all(STDOUT_FILENO, record_line(state) + "\n")) {
+    std::string line = record_line(state);
+    if (rotator != nullptr) {
+      rotator->update(state, plan, clock_real_seconds(clock));
+      rotator->settle(state.at, line_settle_s);
+      line += rotator_fields(rotator->status());
+      warn_on_stderr(rotator);
+    }
+    if (!write_all(STDOUT_FILENO, line + "\n")) {
       std::fprintf(stderr, "%s: cannot write standard output: %s\n", program_name,
                    std::strerror(errno));
       return 1;
@@ -164,7 +184,11 @@ bool is_quit_key(Key k) {
          k == static_cast<Key>(0x1C);
 }
 
-int run_screen(const LivePlan& plan, const LiveClock& clock, const sigset_t& during_wait) {
+// The rotator's rows at the foot of the screen.
+constexpr std::size_t rotator_first_row = 19;
+
+int run_screen(const LivePlan& plan, const LiveClock& clock, const sigset_t& during_wait,
+               LiveRotator* rotator) {
   const LiveConfig& c = plan.config;
   const int key_fd = enter_raw_mode(STDIN_FILENO) ? STDIN_FILENO : -1;
   KeyDecoder decoder;
@@ -172,6 +196,8 @@ int run_screen(const LivePlan& plan, const LiveClock& clock, const sigset_t& dur
   bool first = true;
   bool quit = false;
   int status = 0;
+  std::string last_warning;
+  std::vector<std::string> rows;
   double instant = clock_now(clock);
   while (!quit && stop_signal == 0) {
     const LiveState state = compute_live_state(instant, plan);
@@ -179,7 +205,17 @@ int run_screen(const LivePlan& plan, const LiveClock& clock, const sigset_t& dur
       redraw_wanted = 0;
       first = true;
     }
-    if (!write_all(STDOUT_FILENO, screen_frame(render_screen(state, plan), first))) {
+    rows = render_screen(state, plan);
+    if (rotator != nullptr) {
+      rotator->update(state, plan, clock_real_seconds(clock));
+      for (const std::string& w : rotator->take_warnings()) last_warning = w;
+      const auto own = rotator_rows(rotator->name(), rotator->status(), last_warning);
+      for (std::size_t i = 0; i < own.size(); ++i) {
+        rows[rotator_first_row + i] = own[i];
+        rows[rotator_first_row + i].resize(screen_width, ' ');
+      }
+    }
+    if (!write_all(STDOUT_FILENO, screen_frame(rows, first))) {
       status = 1;  // the terminal has gone: nothing left to show it on
       break;
     }
@@ -209,8 +245,19 @@ int run_screen(const LivePlan& plan, const LiveClock& clock, const sigset_t& dur
       keys.clear();
     }
   }
+  if (rotator != nullptr) {
+    // The rotator is stopped and closed before the terminal is given back;
+    // parking may take a while, so the screen says so.
+    if (status == 0 && plan.config.pointing.park_on_exit && !rows.empty()) {
+      rows[rotator_first_row + 2] = "Parking the rotator before the end...";
+      rows[rotator_first_row + 2].resize(screen_width, ' ');
+      write_all(STDOUT_FILENO, screen_frame(rows, first));
+    }
+    rotator->finish();
+  }
   write_all(STDOUT_FILENO, "\r\n");
   restore_terminal();
+  warn_on_stderr(rotator);
   return status;
 }
 
@@ -245,13 +292,28 @@ int run_live_program(int argc, char** argv) {
     return 2;
   }
   const LivePlan plan = make_plan(config);
+  std::unique_ptr<LiveRotator> rotator;
+  if (config.rotator) {
+    std::string why;
+    rotator = LiveRotator::open(config, why);
+    if (!rotator) {
+      std::fprintf(stderr, "%s: cannot open the rotator %s\n", program_name, why.c_str());
+      return 1;
+    }
+  }
   sigset_t during_wait;
   install_signals(during_wait);
   // The clock is read here and only here; every update takes its instant.
-  const LiveClock clock = start_clock(config.at);
+  const LiveClock clock = start_clock(config.at, config.speed);
   const bool screen = !config.once && isatty(STDOUT_FILENO) == 1;
-  const int status = screen ? run_screen(plan, clock, during_wait)
-                            : run_lines(plan, clock, during_wait);
+  const int status = screen ? run_screen(plan, clock, during_wait, rotator.get())
+                            : run_lines(plan, clock, during_wait, rotator.get());
+  if (rotator) {
+    // A single update points the rotator and leaves it going there; every
+    // other end stops it.
+    rotator->finish(!(config.once && stop_signal == 0));
+    warn_on_stderr(rotator.get());
+  }
   end_by_stop_signal();
   return status;
 }

@@ -13,6 +13,7 @@
 
 #include "live/coordinates.h"
 #include "live/iso_time.h"
+#include "rotator/rotator_options.h"
 
 namespace moontrack {
 namespace {
@@ -149,6 +150,36 @@ std::string set_at(LiveSettings& s, std::string_view v, Origin) {
   return {};
 }
 
+std::string set_speed(LiveSettings& s, std::string_view v, Origin) {
+  const auto d = decimal(v);
+  if (!d || !(*d > 0.0) || *d > 100000.0) return "a rate above 0 and at most 100000, e.g. 60";
+  s.speed = *d;
+  return {};
+}
+
+// The rotator's options, read by its own layer.
+std::string set_rotator_option(LiveSettings& s, std::string_view name, std::string_view v) {
+  if (const auto accepts = rotator::apply_rotator_option(name, v, s.rotator, s.pointing)) return *accepts;
+  if (name == "rotator") s.rotator_given = true;
+  return {};
+}
+
+template <const char* name>
+std::string set_rotator(LiveSettings& s, std::string_view v, Origin) {
+  return set_rotator_option(s, name, v);
+}
+
+constexpr char opt_rotator[] = "rotator";
+constexpr char opt_rotator_conf[] = "rotator-conf";
+constexpr char opt_offset[] = "offset";
+constexpr char opt_step[] = "step";
+constexpr char opt_move_seconds[] = "move-seconds";
+constexpr char opt_az_range[] = "az-range";
+constexpr char opt_el_range[] = "el-range";
+constexpr char opt_park[] = "park";
+constexpr char opt_park_on_exit[] = "park-on-exit";
+constexpr char opt_stall[] = "stall";
+
 std::string set_once(LiveSettings& s, std::string_view, Origin) {
   s.once = true;
   return {};
@@ -202,7 +233,23 @@ const std::vector<OptionSpec>& option_table() {
       {"dut1", true, true, "SECONDS", "UT1-UTC (default 0)", set_dut1},
       {"every", true, true, "SECONDS", "update interval (default 1)", set_every},
       {"at", true, false, "TIME", "start from this UTC time (ISO 8601) instead of now", set_at},
+      {"speed", true, false, "N", "run the clock N times as fast (rehearse a pass)", set_speed},
       {"once", false, false, nullptr, "one comma-separated line, then exit", set_once},
+      {"rotator", true, true, "MODEL[,DEV]", "point Hamlib rotator MODEL (rotctl -l) on DEV:\n"
+                          "a serial port, or HOST:PORT of rotctld (model 2)",
+       set_rotator<opt_rotator>},
+      {"rotator-conf", true, true, "KEY=VAL,...", "Hamlib settings, e.g. serial_speed=9600",
+       set_rotator<opt_rotator_conf>},
+      {"offset", true, true, "AZ,EL", "pointing correction added to the Moon (default 0,0)", set_rotator<opt_offset>},
+      {"step", true, true, "DEG", "command only when an axis moved more (default 1)", set_rotator<opt_step>},
+      {"move-seconds", true, true, "A-B", "move only in these seconds of each UTC minute",
+       set_rotator<opt_move_seconds>},
+      {"az-range", true, true, "MIN,MAX", "narrow the rotator's azimuth range, e.g. 0,450", set_rotator<opt_az_range>},
+      {"el-range", true, true, "MIN,MAX", "narrow the rotator's elevation range", set_rotator<opt_el_range>},
+      {"park", true, true, "AZ,EL", "go here while the Moon is below --min-el", set_rotator<opt_park>},
+      {"park-on-exit", false, true, nullptr, "go to --park before stopping at the end", set_rotator<opt_park_on_exit>},
+      {"stall", true, true, "SECONDS", "warn of a rotator not moving for this long (30)",
+       set_rotator<opt_stall>},
       {"help", false, false, nullptr, "show this help and exit", set_help},
       {"version", false, false, nullptr, "show the version and exit", set_version},
   };
@@ -231,10 +278,20 @@ std::optional<UsageError> read_config_text(std::string_view text, std::string_vi
     const std::string_view value = trim(line.substr(eq + 1));
     const OptionSpec* o = find_option(name);
     if (o == nullptr || !o->in_file) {
-      return UsageError{where() + "unknown setting '" + shown(name) +
-                        "' (locator, lat, lon, height, dx, freq, min-el, dut1, every)"};
+      std::string names;
+      for (const OptionSpec& known : option_table()) {
+        if (!known.in_file) continue;
+        names += names.empty() ? "" : ", ";
+        names += known.name;
+      }
+      return UsageError{where() + "unknown setting '" + shown(name) + "' (" + names + ")"};
     }
     if (value.empty()) return UsageError{where() + std::string(o->name) + ": no value"};
+    // A switch in the file reads "name = yes" (or "no", which leaves it off).
+    if (!o->takes_value) {
+      if (value == "no") continue;
+      if (value != "yes") return UsageError{where() + std::string(o->name) + ": '" + shown(value) + "' is not yes or no"};
+    }
     const std::string accepts = o->apply(s, value, Origin::file);
     if (!accepts.empty()) {
       return UsageError{where() + std::string(o->name) + ": '" + shown(value) + "' is not " +
@@ -349,7 +406,12 @@ std::optional<UsageError> resolve_settings(const LiveSettings& s, LiveConfig& ou
   out.dut1_s = s.dut1_s;
   out.every_s = s.every_s;
   out.at = s.at;
+  out.speed = s.speed;
   out.once = s.once;
+  if (const auto refusal = rotator::check_rotator_options(s.pointing)) return UsageError{*refusal};
+  if (s.rotator_given) out.rotator = s.rotator;
+  out.pointing = s.pointing;
+  out.pointing.min_el_deg = s.min_el_deg;
   return std::nullopt;
 }
 
@@ -365,7 +427,11 @@ std::string help_text() {
     if (o.takes_value) left += std::string(" ") + o.value_name;
     if (left.size() < 24) left.resize(24, ' ');
     else left += "\n" + std::string(24, ' ');
-    t += left + o.help + "\n";
+    std::string help = o.help;
+    for (std::size_t at = help.find('\n'); at != std::string::npos; at = help.find('\n', at + 1)) {
+      help.insert(at + 1, std::string(24, ' '));
+    }
+    t += left + help + "\n";
   }
   t +=
       "\nLongitudes are EAST positive here, as maps give them (the table program\n"
@@ -375,7 +441,15 @@ std::string help_text() {
       "Examples:\n"
       "  moontrack-live --locator JO62qm --freq 1296.1\n"
       "  moontrack-live --lat 52:30N --lon 13:24E --dx FN20 --min-el 5\n"
-      "  moontrack-live --locator IO91 --once --at 2025-03-14T21:30:00Z\n";
+      "  moontrack-live --locator IO91 --once --at 2025-03-14T21:30:00Z\n"
+      "\nRotators, through Hamlib (with the station options as above):\n"
+      "  rotctld, here or elsewhere    --rotator 2,localhost:4533\n"
+      "  a GS-232B on a serial port    --rotator 603,/dev/ttyUSB0\n"
+      "                                --rotator-conf serial_speed=9600\n"
+      "  the dummy rotator, to try     --rotator 1\n"
+      "  move in the idle seconds      --move-seconds 50-59 --park 180,0\n"
+      "  a 450-degree rotator          --az-range 0,450\n"
+      "  rehearse tonight's pass       --at 2025-03-14T18:00Z --speed 300\n";
   return t;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "live/locator.h"
+#include "rotator/rotator_types.h"
 
 namespace moontrack {
 
@@ -35,9 +36,14 @@ struct LiveSettings {
   double dut1_s = 0.0;         // UT1-UTC
   double every_s = 1.0;        // update interval
   std::optional<double> at;    // --at, Unix seconds
+  double speed = 1.0;          // --speed: clock seconds per real second
   bool once = false;
   bool help = false;
   bool version = false;
+  // The rotator (--rotator and the options that go with it).
+  bool rotator_given = false;
+  rotator::RotatorSpec rotator;
+  rotator::PointingSettings pointing;
 };
 
 // One option: its long name (also the name in the file), whether it takes
@@ -91,7 +97,10 @@ struct LiveConfig {
   double dut1_s = 0.0;
   double every_s = 1.0;
   std::optional<double> at;
+  double speed = 1.0;
   bool once = false;
+  std::optional<rotator::RotatorSpec> rotator;  // none: no rotator
+  rotator::PointingSettings pointing;          // its min_el_deg is min_el_deg above
 };
 
 // Checks the settings as a whole (a station given, latitude with

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that every include under src/ points down the layers: each folder
 # may include only itself and the folders listed for it here, and the text
-# formatting folder makes no operating-system calls.
+# formatting folder makes no operating-system calls, and only one file calls
+# Hamlib.
 #   cmake -DSOURCE_DIR=<root> -P check_layers.cmake
 cmake_minimum_required(VERSION 3.25)
 set(allowed_numeric  numeric)
@@ -11,10 +12,11 @@ set(allowed_textio   numeric textio)
 set(allowed_printer  numeric textio printer)
 set(allowed_terminal numeric textio printer terminal)
 set(allowed_report   numeric calendar lunar textio report)
+set(allowed_rotator  rotator)
 set(allowed_run      numeric calendar lunar textio printer terminal report run)
 # The live program: its own ephemeris from ERFA, nothing of the tables' theory.
 set(allowed_ephemeris ephemeris)
-set(allowed_live      numeric textio printer terminal ephemeris live)
+set(allowed_live      numeric textio printer terminal ephemeris rotator live)
 set(system_headers_banned_in_textio termios.h fcntl.h signal.h csignal unistd.h poll.h sys/ioctl.h)
 
 set(faults "")
@@ -33,6 +35,8 @@ foreach(rel IN LISTS sources)
       endif()
     elseif(line MATCHES "#[ \t]*include[ \t]*\"")
       string(APPEND faults "\n  src/${rel}: include without its folder: ${line}")
+    elseif(line MATCHES "#[ \t]*include[ \t]*<hamlib/" AND NOT rel STREQUAL "rotator/rotator_hamlib.cpp")
+      string(APPEND faults "\n  src/${rel}: only rotator/rotator_hamlib.cpp includes Hamlib")
     elseif(folder STREQUAL "textio" AND line MATCHES "#[ \t]*include[ \t]*<([^>]+)>")
       if(CMAKE_MATCH_1 IN_LIST system_headers_banned_in_textio)
         string(APPEND faults "\n  src/${rel}: textio makes no system calls, yet includes <${CMAKE_MATCH_1}>")

@@ -1,0 +1,38 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The rotator layer: pointing policy, pass planning, the tracker and its
+# thread, and the one file that calls Hamlib. Hamlib's C library (Debian
+# libhamlib-dev) is found through pkg-config and checked for the target, so a
+# cross build without the target's library builds the layer without it.
+find_package(PkgConfig QUIET)
+if(PkgConfig_FOUND)
+  pkg_check_modules(HAMLIB QUIET hamlib)
+endif()
+set(MOONTRACK_HAMLIB_FOUND OFF)
+if(HAMLIB_FOUND)
+  find_path(MOONTRACK_HAMLIB_INCLUDE_DIR hamlib/rotator.h HINTS ${HAMLIB_INCLUDE_DIRS})
+  find_library(MOONTRACK_HAMLIB_LIBRARY hamlib HINTS ${HAMLIB_LIBRARY_DIRS})
+  if(MOONTRACK_HAMLIB_INCLUDE_DIR AND MOONTRACK_HAMLIB_LIBRARY)
+    set(MOONTRACK_HAMLIB_FOUND ON)
+  endif()
+endif()
+if(MOONTRACK_HAMLIB_FOUND)
+  message(STATUS "Rotator control through Hamlib ${HAMLIB_VERSION}")
+else()
+  message(STATUS "Hamlib not found: rotators cannot be opened in this build "
+    "(install libhamlib-dev for rotator control)")
+endif()
+
+find_package(Threads REQUIRED)
+file(GLOB MOONTRACK_ROTATOR_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/rotator/*.cpp)
+if(MOONTRACK_HAMLIB_FOUND)
+  list(FILTER MOONTRACK_ROTATOR_SOURCES EXCLUDE REGEX "/src/rotator/rotator_hamlib_absent\\.cpp$")
+else()
+  list(FILTER MOONTRACK_ROTATOR_SOURCES EXCLUDE REGEX "/src/rotator/rotator_hamlib\\.cpp$")
+endif()
+add_library(moontrack_rotator STATIC ${MOONTRACK_ROTATOR_SOURCES})
+target_include_directories(moontrack_rotator PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(moontrack_rotator PUBLIC Threads::Threads)
+if(MOONTRACK_HAMLIB_FOUND)
+  target_include_directories(moontrack_rotator PRIVATE ${MOONTRACK_HAMLIB_INCLUDE_DIR})
+  target_link_libraries(moontrack_rotator PRIVATE ${MOONTRACK_HAMLIB_LIBRARY})
+endif()

@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "live/live_rotator.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+
+#include "ephemeris/ephemeris_constants.h"
+#include "ephemeris/erfa_calls.h"
+#include "live/iso_time.h"
+
+namespace moontrack {
+
+namespace {
+
+constexpr double plan_step_s = 60.0;
+// A pass without a set in sight is planned this far ahead; without a rise,
+// the next look is this far on.
+constexpr double longest_pass_s = 12.0 * 3600.0;
+constexpr double no_pass_retry_s = 3600.0;
+
+// The degree sign of code page 437.
+constexpr char degree = static_cast<char>(0xF8);
+
+std::string fixed(double v, int decimals) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  return buf;
+}
+
+std::string angle(double deg) { return fixed(deg, 1) + degree; }
+
+std::string state_word(const rotator::TrackerStatus& s) {
+  if (!s.connected) return "lost";
+  if (s.stalled) return "stalled";
+  switch (s.mode) {
+    case rotator::PointingMode::tracking: return "tracking";
+    case rotator::PointingMode::parking: return "parking";
+    case rotator::PointingMode::holding: break;
+  }
+  return "holding";
+}
+
+double steady_seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+std::unique_ptr<LiveRotator> LiveRotator::open(const LiveConfig& config, std::string& why) {
+  std::unique_ptr<LiveRotator> r(new LiveRotator);
+  r->device_ = rotator::make_hamlib_rotator(*config.rotator);
+  r->tracker_ = std::make_unique<rotator::Tracker>(*r->device_, config.pointing);
+  if (const auto fault = r->tracker_->start()) {
+    why = r->device_->name() + ": " + *fault;
+    return nullptr;
+  }
+  r->name_ = r->device_->name();
+  r->worker_ = std::make_unique<rotator::RotatorWorker>(*r->tracker_);
+  return r;
+}
+
+LiveRotator::~LiveRotator() { finish(); }
+
+void LiveRotator::update(const LiveState& state, const LivePlan& plan, double real_s) {
+  if (!planned_until_ || state.at >= *planned_until_) {
+    double pass_end = 0.0;
+    worker_->post_plan(pass_azimuths(state, plan, pass_end));
+    planned_until_ = pass_end;
+  }
+  worker_->post(state.at, real_s, {state.here.az_rad * rad_to_deg, state.here.el_refracted_rad * rad_to_deg});
+}
+
+void LiveRotator::settle(double instant, double limit_s) const {
+  const double until = steady_seconds() + limit_s;
+  while (steady_seconds() < until) {
+    const auto done = worker_->status_time();
+    if (done && *done >= instant) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+std::vector<std::string> LiveRotator::take_warnings() {
+  std::vector<std::string> lines;
+  for (const auto& event : worker_->take_events()) lines.push_back(format_clock(event.time_s) + " " + event.text);
+  return lines;
+}
+
+void LiveRotator::finish(bool stop) {
+  if (finished_ || !worker_) return;
+  finished_ = true;
+  worker_->finish({steady_seconds, [](double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }},
+                  stop);
+}
+
+std::vector<rotator::AzimuthSample> pass_azimuths(const LiveState& state, const LivePlan& plan,
+                                                  double& pass_end) {
+  const bool up = state.here.el_refracted_rad >= 0.0;
+  std::optional<double> start;
+  if (up) {
+    start = state.at;
+  } else if (state.events.rise) {
+    start = state.events.rise;
+  }
+  if (!start) {
+    pass_end = state.at + no_pass_retry_s;
+    return {};
+  }
+  pass_end = state.events.set && *state.events.set > *start ? *state.events.set : *start + longest_pass_s;
+  const double min_el_rad = plan.config.min_el_deg * deg_to_rad;
+  // One precession-nutation matrix serves the pass: it changes by well under
+  // an arcsecond in a day.
+  double rc2i[3][3];
+  celestial_to_intermediate(erfa_times(*start, plan.config.dut1_s), rc2i);
+  std::vector<rotator::AzimuthSample> samples;
+  for (double t = *start;; t = std::min(t + plan_step_s, pass_end)) {
+    const TopocentricMoon moon =
+        topocentric_moon(moon_in_terrestrial_frame(t, plan.config.dut1_s, rc2i), plan.here, plan.refraction);
+    if (moon.el_refracted_rad >= min_el_rad) samples.push_back({t, moon.az_rad * rad_to_deg});
+    if (t >= pass_end) break;
+  }
+  return samples;
+}
+
+std::vector<std::string> rotator_rows(const std::string& name, const rotator::TrackerStatus& s,
+                                      const std::string& last_warning) {
+  std::vector<std::string> rows(3);
+  std::string what = state_word(s);
+  for (char& c : what) c = static_cast<char>(c - 'a' + 'A');
+  if (!s.connected) what += " (" + s.fault + "), reopening every " + fixed(s.retry_pause_s, 0) + " s";
+  if (s.connected && s.limited) what += " (at its limits)";
+  rows[0] = "Rotator    " + name + "  " + what;
+  std::string r = "Target  ";
+  r += s.wanted ? angle(s.wanted->az_deg) + " " + angle(s.wanted->el_deg) : std::string("-");
+  r += "   Sent  ";
+  r += s.command ? angle(s.command->az_deg) + " " + angle(s.command->el_deg) + " " + format_clock(s.command_time_s)
+                 : std::string("-");
+  r += "   Reads  ";
+  r += s.reading ? angle(s.reading->az_deg) + " " + angle(s.reading->el_deg) : std::string("-");
+  rows[1] = r;
+  rows[2] = last_warning.empty() ? std::string() : "! " + last_warning;
+  return rows;
+}
+
+std::string rotator_header() {
+  return ",rot_target_az_deg,rot_target_el_deg,rot_cmd_az_deg,rot_cmd_el_deg,rot_cmd_utc,"
+         "rot_az_deg,rot_el_deg,rot_state,rot_commands";
+}
+
+std::string rotator_fields(const rotator::TrackerStatus& s) {
+  std::string l;
+  const auto add = [&l](const std::string& field) {
+    l += ',';
+    l += field;
+  };
+  add(s.wanted ? fixed(s.wanted->az_deg, 2) : "");
+  add(s.wanted ? fixed(s.wanted->el_deg, 2) : "");
+  add(s.command ? fixed(s.command->az_deg, 2) : "");
+  add(s.command ? fixed(s.command->el_deg, 2) : "");
+  add(s.command ? format_iso_time(s.command_time_s) : "");
+  add(s.reading ? fixed(s.reading->az_deg, 2) : "");
+  add(s.reading ? fixed(s.reading->el_deg, 2) : "");
+  add(state_word(s));
+  add(std::to_string(s.commands_sent));
+  return l;
+}
+
+}  // namespace moontrack

@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The rotator in the live program: opened at the start, handed every update
+// (and the pass ahead when a new one begins), shown on the screen and in the
+// lines, parked, stopped and closed at the end.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "live/live_state.h"
+#include "rotator/rotator_device.h"
+#include "rotator/rotator_worker.h"
+#include "rotator/tracker.h"
+
+namespace moontrack {
+
+class LiveRotator {
+ public:
+  // Opens the rotator of `config` and reads it once. Returns nullptr, with
+  // the reason in `why` ("model 2 (NET rotctl) at host:4533: IO error"),
+  // when it cannot be opened or read.
+  static std::unique_ptr<LiveRotator> open(const LiveConfig& config, std::string& why);
+  ~LiveRotator();
+  LiveRotator(const LiveRotator&) = delete;
+  LiveRotator& operator=(const LiveRotator&) = delete;
+
+  // Hands the update over (never waits for the rotator); plans the pass
+  // ahead first when the one planned is over. `real_s` is the real time of
+  // the update in seconds (the rotator moves, and is waited for, in real
+  // time also when the clock runs faster).
+  void update(const LiveState& state, const LivePlan& plan, double real_s);
+
+  // Waits up to `limit_s` real seconds until the update at `instant` has
+  // been taken up (for a single update, --once).
+  void settle(double instant, double limit_s) const;
+
+  rotator::TrackerStatus status() const { return worker_->status(); }
+  const std::string& name() const { return name_; }
+
+  // The warnings since the last call, as one line each ("06:12:03 rotator
+  // lost: IO error; reopening in 1 s").
+  std::vector<std::string> take_warnings();
+
+  // Parks when asked, stops (unless `stop` is false: a single update that
+  // only points the rotator) and closes it. Parking waits in real time, also
+  // in a rehearsal at --speed.
+  void finish(bool stop = true);
+
+ private:
+  LiveRotator() = default;
+
+  std::unique_ptr<rotator::RotatorDevice> device_;
+  std::unique_ptr<rotator::Tracker> tracker_;
+  std::unique_ptr<rotator::RotatorWorker> worker_;
+  std::string name_;
+  std::optional<double> planned_until_;  // the end of the pass planned last
+  bool finished_ = false;
+};
+
+// The pass to plan at the update `state`: from now when the Moon is up (else
+// from its rise) to its set, the Moon's refracted azimuth once a minute
+// where its refracted elevation is at least the minimum. `pass_end` is set
+// to the end of that pass (an hour on when no rise is in sight).
+std::vector<rotator::AzimuthSample> pass_azimuths(const LiveState& state, const LivePlan& plan,
+                                                  double& pass_end);
+
+// The three screen rows of the rotator, code page 437: which rotator and
+// what it does; where it should point, the last command and its reading;
+// the last warning.
+std::vector<std::string> rotator_rows(const std::string& name, const rotator::TrackerStatus& status,
+                                      const std::string& last_warning);
+
+// The columns the lines gain with a rotator, each with its leading comma.
+std::string rotator_header();
+std::string rotator_fields(const rotator::TrackerStatus& status);
+
+}  // namespace moontrack

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "rotator/pointing_policy.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "rotator/rotator_limits.h"
+
+namespace moontrack::rotator {
+
+namespace {
+
+constexpr double seconds_per_minute = 60.0;
+
+// True when `wanted` differs from `last` by more than `step` on either axis.
+bool beyond_step(const AzEl& wanted, const std::optional<AzEl>& last, double step_deg) {
+  if (!last) return true;
+  return std::fabs(wanted.az_deg - last->az_deg) > step_deg || std::fabs(wanted.el_deg - last->el_deg) > step_deg;
+}
+
+}  // namespace
+
+bool in_move_window(double time_s, const std::optional<MoveWindow>& window) {
+  if (!window) return true;
+  const double into_minute = time_s - seconds_per_minute * std::floor(time_s / seconds_per_minute);
+  const int second = static_cast<int>(std::floor(into_minute));
+  if (window->first_second <= window->last_second) {
+    return second >= window->first_second && second <= window->last_second;
+  }
+  return second >= window->first_second || second <= window->last_second;
+}
+
+PointingDecision decide_pointing(const PointingSettings& settings, const RotatorLimits& limits,
+                                 const WrapPlan& plan, double time_s, const AzEl& moon,
+                                 const std::optional<AzEl>& last_command, const std::optional<AzEl>& reading) {
+  PointingDecision decision;
+  AzEl wanted;
+  if (moon.el_deg < settings.min_el_deg) {
+    if (!settings.park) return decision;
+    decision.mode = PointingMode::parking;
+    wanted = *settings.park;
+    const double az = std::clamp(wanted.az_deg, limits.az.min_deg, limits.az.max_deg);
+    decision.limited = az != wanted.az_deg;
+    wanted.az_deg = az;
+  } else {
+    decision.mode = PointingMode::tracking;
+    const double az = moon.az_deg + settings.offset.az_deg;
+    std::optional<double> anchor = planned_azimuth(plan, time_s);
+    if (!anchor && last_command) anchor = last_command->az_deg;
+    if (!anchor && reading) anchor = reading->az_deg;
+    wanted.az_deg = represent_azimuth(az, limits.az, anchor);
+    // Any whole turn of the azimuth is the same direction; a different one
+    // means the range held none of them.
+    const double turns = (wanted.az_deg - az) / 360.0;
+    decision.limited = std::fabs(turns - std::round(turns)) > 1e-9;
+    wanted.el_deg = moon.el_deg + settings.offset.el_deg;
+  }
+  const double el = clamp_elevation(wanted.el_deg, limits.el);
+  decision.limited = decision.limited || el != wanted.el_deg;
+  wanted.el_deg = el;
+  decision.wanted = wanted;
+  decision.send = beyond_step(wanted, last_command, settings.step_deg) && in_move_window(time_s, settings.move_window);
+  return decision;
+}
+
+}  // namespace moontrack::rotator

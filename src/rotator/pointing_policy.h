@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Where the rotator should point and whether a command goes out now: the
+// Moon's refracted position plus the station's offset, in the rotator's
+// representation and inside its limits, sent only when an axis has moved
+// more than the step since the last command and only in the move seconds of
+// the minute; below the minimum elevation the rotator holds, or parks.
+#pragma once
+
+#include <optional>
+
+#include "rotator/rotator_types.h"
+#include "rotator/wrap_plan.h"
+
+namespace moontrack::rotator {
+
+enum class PointingMode {
+  tracking,  // following the Moon
+  holding,   // the Moon is below the minimum elevation: no commands
+  parking,   // the Moon is below the minimum elevation: going to the park position
+};
+
+struct PointingDecision {
+  PointingMode mode = PointingMode::holding;
+  std::optional<AzEl> wanted;  // where the rotator should be; none while holding
+  bool send = false;           // a command for `wanted` goes out now
+  bool limited = false;        // `wanted` was brought inside the limits
+};
+
+// True when `time_s` (seconds of POSIX UTC time) falls in `window`; always
+// true without a window.
+bool in_move_window(double time_s, const std::optional<MoveWindow>& window);
+
+// The decision at `time_s` for the Moon at `moon` (refracted azimuth and
+// elevation, degrees), given the last command sent (none after an open), the
+// rotator's reading (none when not read) and the pass plan (may be empty).
+// The azimuth follows the plan while it covers `time_s`, else stays nearest
+// the last command, else nearest the reading.
+PointingDecision decide_pointing(const PointingSettings& settings, const RotatorLimits& limits,
+                                 const WrapPlan& plan, double time_s, const AzEl& moon,
+                                 const std::optional<AzEl>& last_command, const std::optional<AzEl>& reading);
+
+}  // namespace moontrack::rotator

@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Rotators through Hamlib's C library: every call of the library is in this
+// file. A handle lives from one open to its close; a reopen starts from a new
+// handle, so a rotator that was lost (a daemon restarted, a serial port
+// plugged in again) comes back as it was first opened.
+#include <hamlib/rotator.h>
+
+#include <mutex>
+
+#include "rotator/rotator_device.h"
+
+namespace moontrack::rotator {
+
+namespace {
+
+// The library's own text for an error code, without the debugging trace
+// that rigerror() prepends and without its line end.
+std::string hamlib_error(int code) {
+  const char* raw = rigerror2(code);
+  std::string text = raw != nullptr ? raw : "";
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+  return text.empty() ? "error " + std::to_string(code) : text;
+}
+
+class HamlibRotator final : public RotatorDevice {
+ public:
+  explicit HamlibRotator(RotatorSpec spec) : spec_(std::move(spec)) {}
+  ~HamlibRotator() override { close(); }
+  HamlibRotator(const HamlibRotator&) = delete;
+  HamlibRotator& operator=(const HamlibRotator&) = delete;
+
+  DeviceFault open() override {
+    close();
+    quiet_library();
+    rot_ = rot_init(static_cast<rot_model_t>(spec_.model));
+    if (rot_ == nullptr) return "no such rotator model in Hamlib (rotctl -l lists them)";
+    model_name_ = rot_->caps->model_name != nullptr ? rot_->caps->model_name : "";
+    if (!spec_.device.empty()) {
+      if (const auto fault = set_conf("rot_pathname", spec_.device)) return fail(*fault);
+    }
+    for (const auto& [key, value] : spec_.conf) {
+      if (const auto fault = set_conf(key, value)) return fail(*fault);
+    }
+    const int code = rot_open(rot_);
+    if (code != RIG_OK) return fail(hamlib_error(code));
+    open_ = true;
+    // Limits as the open model reports them: a network daemon passes on those
+    // of the rotator behind it.
+    limits_ = {{rot_->state.min_az, rot_->state.max_az}, {rot_->state.min_el, rot_->state.max_el}};
+    return std::nullopt;
+  }
+
+  RotatorLimits limits() const override { return limits_; }
+
+  DeviceFault set_position(const AzEl& position) override {
+    if (!open_) return "not open";
+    const int code = rot_set_position(rot_, static_cast<azimuth_t>(position.az_deg),
+                                      static_cast<elevation_t>(position.el_deg));
+    return code == RIG_OK ? DeviceFault{} : hamlib_error(code);
+  }
+
+  DeviceFault get_position(AzEl& position) override {
+    if (!open_) return "not open";
+    azimuth_t az = 0;
+    elevation_t el = 0;
+    const int code = rot_get_position(rot_, &az, &el);
+    if (code != RIG_OK) return hamlib_error(code);
+    position = {az, el};
+    return std::nullopt;
+  }
+
+  DeviceFault stop() override {
+    if (!open_) return "not open";
+    const int code = rot_stop(rot_);
+    return code == RIG_OK ? DeviceFault{} : hamlib_error(code);
+  }
+
+  void close() override {
+    if (rot_ == nullptr) return;
+    if (open_) rot_close(rot_);
+    rot_cleanup(rot_);
+    rot_ = nullptr;
+    open_ = false;
+  }
+
+  std::string name() const override {
+    std::string text = "model " + std::to_string(spec_.model);
+    if (!model_name_.empty()) text += " (" + model_name_ + ")";
+    if (!spec_.device.empty()) text += " at " + spec_.device;
+    return text;
+  }
+
+ private:
+  // The library writes its warnings to standard error, which would break
+  // into the screen; its error codes say enough.
+  static void quiet_library() {
+    static std::once_flag once;
+    std::call_once(once, [] { rig_set_debug(RIG_DEBUG_NONE); });
+  }
+
+  DeviceFault set_conf(const std::string& key, const std::string& value) {
+    const token_t token = rot_token_lookup(rot_, key.c_str());
+    if (token == RIG_CONF_END) return "the model has no setting " + key;
+    const int code = rot_set_conf(rot_, token, value.c_str());
+    if (code != RIG_OK) return key + "=" + value + ": " + hamlib_error(code);
+    return std::nullopt;
+  }
+
+  DeviceFault fail(std::string reason) {
+    close();
+    return reason;
+  }
+
+  RotatorSpec spec_;
+  ROT* rot_ = nullptr;
+  bool open_ = false;
+  std::string model_name_;
+  RotatorLimits limits_;
+};
+
+}  // namespace
+
+std::unique_ptr<RotatorDevice> make_hamlib_rotator(const RotatorSpec& spec) {
+  return std::make_unique<HamlibRotator>(spec);
+}
+
+bool rotator_support_built() { return true; }
+
+}  // namespace moontrack::rotator

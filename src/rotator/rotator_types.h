@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Plain records shared by the rotator layer: positions, axis ranges, the
+// operator's pointing settings and one azimuth sample of a pass.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace moontrack::rotator {
+
+// A direction in degrees: azimuth from north through east, elevation above
+// the horizon. An azimuth in a rotator's own representation may lie outside
+// 0..360 (for example 370 on a 450-degree rotator).
+struct AzEl {
+  double az_deg = 0.0;
+  double el_deg = 0.0;
+};
+
+// An inclusive range of one axis, degrees.
+struct AxisRange {
+  double min_deg = 0.0;
+  double max_deg = 0.0;
+};
+
+// The positions a rotator may be sent to.
+struct RotatorLimits {
+  AxisRange az;
+  AxisRange el;
+};
+
+// Seconds of each UTC minute in which commands may be sent, inclusive; a
+// window whose first second is after its last runs across the full minute
+// (55-4: seconds 55 to 59 and 0 to 4).
+struct MoveWindow {
+  int first_second = 0;
+  int last_second = 59;
+};
+
+// What the operator asked for, beyond the rotator itself.
+struct PointingSettings {
+  AzEl offset;                            // the station's pointing correction, added to the Moon's position
+  double step_deg = 1.0;                  // a new command only when an axis moved more than this
+  std::optional<MoveWindow> move_window;  // none: commands in every second
+  std::optional<AxisRange> az_range;      // narrows the model's azimuth limits
+  std::optional<AxisRange> el_range;      // narrows the model's elevation limits
+  double min_el_deg = 0.0;                // below this the Moon is not followed
+  std::optional<AzEl> park;               // where to go below min_el_deg (none: hold)
+  bool park_on_exit = false;              // go to `park` before stopping at the end
+  double stall_seconds = 30.0;            // no motion toward the command for this long: a warning
+};
+
+// Which rotator: a model number as Hamlib lists them, its device (a serial
+// port, or host:port of a network daemon; empty: the model's default) and
+// settings handed to the model before it is opened.
+struct RotatorSpec {
+  int model = 0;
+  std::string device;
+  std::vector<std::pair<std::string, std::string>> conf;
+};
+
+// The Moon's azimuth at one instant of a pass (seconds of POSIX UTC time,
+// degrees 0..360).
+struct AzimuthSample {
+  double time_s = 0.0;
+  double az_deg = 0.0;
+};
+
+}  // namespace moontrack::rotator

@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The rotator followed through a run: at each update it reads the rotator
+// back, decides by the pointing policy, sends a command when one is due and
+// watches that the rotator moves toward it. A rotator that fails is closed
+// and reopened after a pause that doubles from 1 s to at most 30 s; the
+// tracker never waits for it. Time is given with every update, twice: the
+// instant the Moon is computed for, which the move window and the commands
+// go by, and the rotator's own time, which its motion and the pauses go by.
+// They are the same but in a rehearsal at a faster clock, where the rotator
+// still moves in real time.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "rotator/pointing_policy.h"
+#include "rotator/rotator_device.h"
+#include "rotator/rotator_types.h"
+#include "rotator/wrap_plan.h"
+
+namespace moontrack::rotator {
+
+// What the tracker knows after its last update.
+struct TrackerStatus {
+  bool connected = false;
+  std::string fault;                // why the rotator was lost (while not connected)
+  double retry_pause_s = 0.0;       // the pause before the next reopen (while not connected)
+  PointingMode mode = PointingMode::holding;
+  std::optional<AzEl> wanted;       // where it should point (none while holding)
+  bool limited = false;             // `wanted` was brought inside the limits
+  std::optional<AzEl> command;      // the last command sent since the rotator was opened
+  double command_time_s = 0.0;      // when it was sent
+  std::optional<AzEl> reading;      // the rotator's position read at the last update
+  bool stalled = false;             // no motion toward `command` for the stall time
+  unsigned long commands_sent = 0;  // over the run
+};
+
+// Something the operator should be told, once.
+struct TrackerEvent {
+  double time_s = 0.0;
+  std::string text;
+};
+
+// The pause before the next reopen after `failures` failed attempts in a row
+// (0 after the loss itself): 1, 2, 4 ... seconds, at most 30.
+double reopen_pause_s(int failures);
+
+// How the end of a run waits for the rotator: the time in seconds (any
+// origin) and a pause of that many seconds. Real time, also in a rehearsal,
+// since the rotator moves in real time.
+struct ExitClock {
+  std::function<double()> now;
+  std::function<void(double)> sleep;
+};
+
+class Tracker {
+ public:
+  Tracker(RotatorDevice& device, PointingSettings settings);
+
+  // Opens the rotator at the start and reads it once. Returns why it cannot
+  // be opened or read, or why its limits and the operator's ranges leave no
+  // position.
+  DeviceFault start();
+
+  // The limits in force (valid after a successful start).
+  const RotatorLimits& limits() const { return limits_; }
+
+  // The pass ahead: the Moon's azimuth from rise (or now) to set, in time
+  // order. The offset is added here; the plan replaces the one before.
+  void plan(const std::vector<AzimuthSample>& moon_azimuths);
+  const WrapPlan& current_plan() const { return plan_; }
+
+  // One update at `time_s` (seconds of POSIX UTC time) with the Moon at
+  // `moon` (refracted azimuth and elevation, degrees); `device_s` is the
+  // rotator's time in seconds (any origin, real time).
+  void update(double time_s, double device_s, const AzEl& moon);
+  // The same where the two times run alike.
+  void update(double time_s, const AzEl& moon) { update(time_s, time_s, moon); }
+
+  // The end of the run: parks first when asked (waiting until the rotator
+  // gets there, or until it has not moved toward it for the stall time),
+  // then stops and closes the rotator. Without `stop` the rotator is left
+  // to reach its last command (a single update that only points it).
+  void finish(const ExitClock& clock, bool stop = true);
+
+  const TrackerStatus& status() const { return status_; }
+
+  // The events since the last call, oldest first.
+  std::vector<TrackerEvent> take_events();
+
+ private:
+  DeviceFault open_and_limit();
+  void lose(double time_s, double device_s, const std::string& fault);
+  void watch_motion(double time_s, double device_s);
+  void park_before_exit(const ExitClock& clock);
+  void tell(double time_s, std::string text);
+
+  RotatorDevice& device_;
+  PointingSettings settings_;
+  RotatorLimits limits_;
+  WrapPlan plan_;
+  TrackerStatus status_;
+  int failed_reopens_ = 0;        // attempts since the loss
+  double best_distance_ = 0.0;    // the nearest the reading came to the command
+  double progress_device_s_ = 0.0;  // when it last came nearer (rotator's time)
+  double retry_at_device_s_ = 0.0;  // when it is reopened next (rotator's time)
+  std::vector<TrackerEvent> events_;
+};
+
+// The angle by which `reading` misses `command`: the larger of the two axes.
+double pointing_miss_deg(const AzEl& reading, const AzEl& command);
+
+// A position as the messages show it: "123.4,45.6".
+std::string az_el_text(const AzEl& position);
+
+}  // namespace moontrack::rotator

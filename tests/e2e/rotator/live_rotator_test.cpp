@@ -1,0 +1,281 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The live program driving Hamlib's dummy rotator through rotctld on a
+// loopback port: a whole pass in simulated time, a daemon that dies and comes
+// back, the end by SIGTERM, and a rotator that cannot be opened.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <thread>
+
+#include "rotator_runner.h"
+#include "rotator/rotator_device.h"
+#include "rotator/rotctld_daemon.h"
+#include "terminal/vt_screen.h"
+
+namespace moontrack::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+using rotator::test::RotctldDaemon;
+
+// A station in the south-east of Australia (37.5 S, 145 E). On 2026-12-21 the
+// Moon, at 22 degrees north, rises there at 06:46 UTC north of east, crosses
+// the northern meridian and sets at 16:24 UTC north of west: a pass through
+// north, westward.
+const std::vector<std::string> station{"--locator", "QF22"};
+
+// The rotator columns at the end of every line.
+struct RotatorFields {
+  std::string time;
+  std::string cmd_az, cmd_el, cmd_time, az, el, state;
+  unsigned long commands = 0;
+};
+
+std::optional<RotatorFields> rotator_fields_of(const std::string& line) {
+  const auto f = fields_of(line);
+  if (f.size() < 10 || f[0].empty() || f[0][0] < '0' || f[0][0] > '9') return std::nullopt;
+  const std::size_t n = f.size();
+  RotatorFields r;
+  r.time = f[0];
+  r.cmd_az = f[n - 7];
+  r.cmd_el = f[n - 6];
+  r.cmd_time = f[n - 5];
+  r.az = f[n - 4];
+  r.el = f[n - 3];
+  r.state = f[n - 2];
+  r.commands = std::stoul(f[n - 1]);
+  return r;
+}
+
+std::vector<RotatorFields> records_of(const std::string& out) {
+  std::vector<RotatorFields> records;
+  for (const auto& line : lines_of(out)) {
+    if (auto r = rotator_fields_of(line)) records.push_back(*r);
+  }
+  return records;
+}
+
+class LiveRotator : public ::testing::Test {
+ protected:
+  void SetUp() override {
+#ifdef MOONTRACK_NO_HAMLIB
+    GTEST_SKIP() << "this build has no Hamlib (install libhamlib-dev and configure again)";
+#endif
+    rotctld_ = rotator::test::find_rotctld();
+    if (rotctld_.empty()) GTEST_SKIP() << "rotctld not found: install libhamlib-utils to run this test";
+    port_ = rotator::test::pick_loopback_port();
+    daemon_ = std::make_unique<RotctldDaemon>(rotctld_, port_);
+    ASSERT_TRUE(daemon_->running()) << "rotctld did not start on port " << port_;
+  }
+
+  std::vector<std::string> args(std::vector<std::string> more) const {
+    std::vector<std::string> all = station;
+    all.push_back("--rotator");
+    all.push_back("2," + daemon_->device());
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+  }
+
+  // The dummy rotator's position, read through a client of our own.
+  rotator::AzEl dummy_position() const {
+    auto client = rotator::make_hamlib_rotator({2, daemon_->device(), {}});
+    rotator::AzEl at;
+    EXPECT_EQ(client->open(), std::nullopt);
+    EXPECT_EQ(client->get_position(at), std::nullopt);
+    client->close();
+    return at;
+  }
+
+  std::string rotctld_;
+  int port_ = -1;
+  std::unique_ptr<RotctldDaemon> daemon_;
+};
+
+TEST_F(LiveRotator, a_pass_across_north_on_a_450_degree_rotator_keeps_every_rule) {
+  // From before the rise to after the set at 3000 times real time, an
+  // update every 10 s: the updates at second 50 of each minute fall in the
+  // move window.
+  LiveRun run = start_live(MOONTRACK_LIVE_BINARY,
+                           args({"--at", "2026-12-21T06:30:00Z", "--speed", "3000", "--every", "10",
+                                 "--move-seconds", "50-59", "--step", "1", "--az-range", "0,450",
+                                 "--el-range", "0,85", "--park", "180,0"}));
+  ASSERT_TRUE(read_until(run, [&] { return run.out_text.find("2026-12-21T16:40:00Z") != std::string::npos; },
+                         120s))
+      << run.err_text;
+  kill(run.pid, SIGTERM);
+  wait_live(run, 30s);
+  EXPECT_EQ(run.term_signal, SIGTERM);
+  // The dummy lags far behind a clock this fast, yet it keeps moving in
+  // real time: no stall.
+  EXPECT_EQ(run.err_text, "");
+
+  const auto header = fields_of(lines_of(run.out_text).at(0));
+  ASSERT_GE(header.size(), 9u);
+  EXPECT_EQ(header[header.size() - 7], "rot_cmd_az_deg");
+  EXPECT_EQ(header[header.size() - 1], "rot_commands");
+
+  struct Command {
+    std::string time;
+    double az, el;
+    std::string state;
+  };
+  std::vector<Command> commands;
+  unsigned long seen = 0;
+  const auto records = records_of(run.out_text);
+  ASSERT_GT(records.size(), 3000u);
+  for (const auto& r : records) {
+    EXPECT_FALSE(r.az.empty()) << "no reading at " << r.time;
+    if (r.commands == seen) continue;
+    ASSERT_EQ(r.commands, seen + 1) << "more than one command taken up at " << r.time;
+    seen = r.commands;
+    commands.push_back({r.cmd_time, std::stod(r.cmd_az), std::stod(r.cmd_el), r.state});
+  }
+  ASSERT_GT(commands.size(), 50u);
+  // Parked before the rise and after the set.
+  EXPECT_EQ(commands.front().state, "parking");
+  EXPECT_DOUBLE_EQ(commands.front().az, 180.0);
+  EXPECT_EQ(commands.back().state, "parking");
+  EXPECT_DOUBLE_EQ(commands.back().az, 180.0);
+  EXPECT_DOUBLE_EQ(commands.back().el, 0.0);
+
+  std::vector<Command> tracking(commands.begin() + 1, commands.end() - 1);
+  ASSERT_FALSE(tracking.empty());
+  for (std::size_t i = 0; i < tracking.size(); ++i) {
+    const auto& c = tracking[i];
+    EXPECT_EQ(c.state, "tracking") << c.time;
+    const int second = std::stoi(c.time.substr(17, 2));
+    EXPECT_TRUE(second >= 50 && second <= 59) << "command at " << c.time;
+    EXPECT_GE(c.az, 0.0) << c.time;
+    EXPECT_LE(c.az, 450.0) << c.time;
+    EXPECT_GE(c.el, 0.0) << c.time;
+    EXPECT_LE(c.el, 85.0) << c.time;
+    if (i == 0) continue;
+    const auto& p = tracking[i - 1];
+    // The lines give two decimals.
+    EXPECT_TRUE(std::fabs(c.az - p.az) > 0.99 || std::fabs(c.el - p.el) > 0.99)
+        << c.time << ": " << c.az << "," << c.el << " within the step of " << p.az << "," << p.el;
+    // Westward through north on the upper turn, never back through the stop.
+    EXPECT_LE(c.az, p.az + 1e-6) << c.time;
+    EXPECT_LT(p.az - c.az, 20.0) << c.time;
+  }
+  EXPECT_GT(tracking.front().az, 400.0);
+  EXPECT_LT(tracking.back().az, 320.0);
+}
+
+TEST_F(LiveRotator, a_daemon_killed_mid_pass_is_reopened_and_tracking_resumes) {
+  LiveRun run = start_live(MOONTRACK_LIVE_BINARY, args({"--at", "2026-12-21T10:00:00Z", "--speed", "20"}));
+  ASSERT_TRUE(read_until(run, [&] {
+    const auto r = records_of(run.out_text);
+    return !r.empty() && r.back().commands >= 1 && r.back().state == "tracking";
+  }, 20s)) << run.err_text;
+
+  daemon_->kill();
+  ASSERT_TRUE(read_until(run, [&] { return run.err_text.find("lost") != std::string::npos; }, 20s));
+  EXPECT_NE(run.err_text.find("moontrack-live: "), std::string::npos) << run.err_text;
+  EXPECT_NE(run.err_text.find("lost: IO error; reopening in 1 s"), std::string::npos) << run.err_text;
+  ASSERT_TRUE(read_until(run, [&] { return records_of(run.out_text).back().state == "lost"; }, 10s));
+  const unsigned long before = records_of(run.out_text).back().commands;
+
+  std::this_thread::sleep_for(1500ms);  // a few failed reopens
+  daemon_ = std::make_unique<RotctldDaemon>(rotctld_, port_);
+  ASSERT_TRUE(daemon_->running());
+  ASSERT_TRUE(read_until(run, [&] { return run.err_text.find("reopened") != std::string::npos; }, 30s))
+      << run.err_text;
+  ASSERT_TRUE(read_until(run, [&] {
+    const auto r = records_of(run.out_text).back();
+    return r.state == "tracking" && r.commands > before;
+  }, 20s));
+  kill(run.pid, SIGTERM);
+  wait_live(run, 30s);
+  EXPECT_EQ(run.term_signal, SIGTERM);
+}
+
+TEST_F(LiveRotator, sigterm_stops_the_rotator_and_restores_the_terminal) {
+  // The Moon at azimuth 354: on 0..450 the dummy has a minute's way from 0.
+  LiveRun run = start_live_on_pty(MOONTRACK_LIVE_BINARY,
+                                  args({"--at", "2026-12-21T12:00:00Z", "--az-range", "0,450"}));
+  ASSERT_TRUE(read_until(run, [&] { return run.out_text.find("TRACKING") != std::string::npos &&
+                                           run.out_text.find("Sent  354") != std::string::npos; }, 20s))
+      << run.out_text;
+  std::this_thread::sleep_for(1500ms);
+  read_some(run, 200ms);
+  // Target, command and reading side by side at the foot of the screen.
+  auto screen = test::make_screen(80, 25);
+  test::feed(screen, run.out_text);
+  EXPECT_EQ(screen.unexpected, 0);
+  bool rotator_row = false;
+  bool positions_row = false;
+  for (int r = 0; r < 25; ++r) {
+    const std::string row = test::row_text(screen, r);
+    if (row.rfind("Rotator    model 2 (NET rotctl) at " + daemon_->device() + "  TRACKING", 0) == 0) {
+      rotator_row = true;
+    }
+    if (row.rfind("Target  354.", 0) == 0 && row.find("Sent  354.") != std::string::npos &&
+        row.find("Reads  ") != std::string::npos) {
+      positions_row = true;
+    }
+  }
+  EXPECT_TRUE(rotator_row);
+  EXPECT_TRUE(positions_row);
+
+  kill(run.pid, SIGTERM);
+  wait_live(run, 30s);
+  EXPECT_EQ(run.term_signal, SIGTERM);
+  struct termios after {};
+  ASSERT_EQ(tcgetattr(run.slave, &after), 0);
+  EXPECT_EQ(after.c_lflag, run.before.c_lflag);
+  EXPECT_EQ(after.c_iflag, run.before.c_iflag);
+  EXPECT_EQ(after.c_oflag, run.before.c_oflag);
+
+  // Stopped on its way: it stays where it is instead of going on to 354.
+  const rotator::AzEl first = dummy_position();
+  std::this_thread::sleep_for(1000ms);
+  const rotator::AzEl second = dummy_position();
+  EXPECT_GT(first.az_deg, 1.0);
+  EXPECT_LT(first.az_deg, 300.0);
+  EXPECT_NEAR(second.az_deg, first.az_deg, 0.01);
+  EXPECT_NEAR(second.el_deg, first.el_deg, 0.01);
+  close(run.slave);
+  close(run.out);
+}
+
+TEST_F(LiveRotator, a_rotator_that_cannot_be_opened_is_one_line_and_status_1) {
+  const int nobody = rotator::test::pick_loopback_port();
+  const std::string device = "127.0.0.1:" + std::to_string(nobody);
+  LiveRun run = start_live(MOONTRACK_LIVE_BINARY, {"--locator", "QF22", "--rotator", "2," + device, "--once"});
+  wait_live(run, 20s);
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.out_text, "");
+  EXPECT_EQ(run.err_text, "moontrack-live: cannot open the rotator model 2 (NET rotctl) at " + device + ": IO error\n");
+
+  LiveRun unknown = start_live(MOONTRACK_LIVE_BINARY, {"--locator", "QF22", "--rotator", "999999", "--once"});
+  wait_live(unknown, 20s);
+  EXPECT_EQ(unknown.exit_status, 1);
+  EXPECT_EQ(unknown.err_text,
+            "moontrack-live: cannot open the rotator model 999999: no such rotator model in Hamlib (rotctl -l lists them)\n");
+}
+
+TEST_F(LiveRotator, refuses_rotator_options_it_cannot_read_with_status_2) {
+  const struct {
+    std::vector<std::string> options;
+    const char* message_part;
+  } cases[] = {
+      {{"--move-seconds", "50-60"}, "--move-seconds: '50-60' is not A-B"},
+      {{"--park-on-exit"}, "--park-on-exit needs --park AZ,EL"},
+      {{"--speed", "0"}, "--speed: '0' is not"},
+  };
+  for (const auto& c : cases) {
+    LiveRun run = start_live(MOONTRACK_LIVE_BINARY, args(c.options));
+    wait_live(run, 20s);
+    EXPECT_EQ(run.exit_status, 2) << c.message_part;
+    EXPECT_EQ(run.out_text, "") << c.message_part;
+    EXPECT_NE(run.err_text.find(c.message_part), std::string::npos) << run.err_text;
+    EXPECT_EQ(lines_of(run.err_text).size(), 1u) << run.err_text;
+  }
+}
+
+}  // namespace
+}  // namespace moontrack::e2e

@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "rotator/pointing_policy.h"
+
+namespace moontrack::rotator {
+namespace {
+
+// 2026-12-21 06:00:00 UTC, the start of a minute.
+constexpr double minute_start = 1797832800.0;
+
+TEST(PointingPolicy, moves_only_in_the_seconds_of_the_window) {
+  const struct {
+    std::optional<MoveWindow> window;
+    double second;
+    bool want;
+  } cases[] = {
+      {std::nullopt, 17.0, true},
+      {MoveWindow{50, 59}, 49.999, false},
+      {MoveWindow{50, 59}, 50.0, true},
+      {MoveWindow{50, 59}, 59.999, true},
+      {MoveWindow{50, 59}, 60.0, false},  // the next minute's second 0
+      {MoveWindow{55, 4}, 57.0, true},
+      {MoveWindow{55, 4}, 60.0 + 4.5, true},
+      {MoveWindow{55, 4}, 60.0 + 5.0, false},
+      {MoveWindow{55, 4}, 30.0, false},
+      {MoveWindow{0, 0}, 0.5, true},
+      {MoveWindow{0, 0}, 1.0, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(in_move_window(minute_start + c.second, c.window), c.want)
+        << "second " << c.second << (c.window ? "" : " without a window");
+  }
+  // Before 1970 the seconds still count from the start of the minute.
+  EXPECT_TRUE(in_move_window(-10.0, MoveWindow{50, 59}));
+  EXPECT_FALSE(in_move_window(-11.0, MoveWindow{50, 59}));
+}
+
+struct Case {
+  const char* name;
+  AzEl moon;
+  std::optional<AzEl> last;
+  double second;  // of the minute
+  PointingMode want_mode;
+  std::optional<AzEl> want;
+  bool want_send;
+  bool want_limited;
+};
+
+TEST(PointingPolicy, decides_where_to_point_and_whether_to_send) {
+  PointingSettings settings;
+  settings.offset = {1.0, -0.5};
+  settings.step_deg = 1.0;
+  settings.move_window = MoveWindow{50, 59};
+  settings.min_el_deg = 5.0;
+  const RotatorLimits limits{{0.0, 450.0}, {0.0, 80.0}};
+  const Case cases[] = {
+      {"first command in the window", {120.0, 30.0}, std::nullopt, 52.0, PointingMode::tracking,
+       AzEl{121.0, 29.5}, true, false},
+      {"first command waits for the window", {120.0, 30.0}, std::nullopt, 10.0, PointingMode::tracking,
+       AzEl{121.0, 29.5}, false, false},
+      {"within the step: nothing sent", {120.8, 30.0}, AzEl{121.0, 29.5}, 52.0, PointingMode::tracking,
+       AzEl{121.8, 29.5}, false, false},
+      {"exactly the step: nothing sent", {121.0, 30.0}, AzEl{121.0, 29.5}, 52.0, PointingMode::tracking,
+       AzEl{122.0, 29.5}, false, false},
+      {"azimuth past the step", {121.1, 30.0}, AzEl{121.0, 29.5}, 52.0, PointingMode::tracking,
+       AzEl{122.1, 29.5}, true, false},
+      {"elevation past the step", {120.0, 31.1}, AzEl{121.0, 29.5}, 52.0, PointingMode::tracking,
+       AzEl{121.0, 30.6}, true, false},
+      {"past the step outside the window", {125.0, 30.0}, AzEl{121.0, 29.5}, 49.0, PointingMode::tracking,
+       AzEl{126.0, 29.5}, false, false},
+      {"above the elevation limit: held at the limit", {180.0, 85.0}, AzEl{181.0, 78.0}, 55.0,
+       PointingMode::tracking, AzEl{181.0, 80.0}, true, true},
+      {"continuing past north on the second turn", {2.0, 20.0}, AzEl{359.5, 19.5}, 55.0,
+       PointingMode::tracking, AzEl{363.0, 19.5}, true, false},
+      {"below the minimum elevation: hold", {250.0, 4.0}, AzEl{250.0, 5.0}, 55.0, PointingMode::holding,
+       std::nullopt, false, false},
+  };
+  for (const auto& c : cases) {
+    const auto d = decide_pointing(settings, limits, WrapPlan{}, minute_start + c.second, c.moon, c.last, c.last);
+    EXPECT_EQ(d.mode, c.want_mode) << c.name;
+    ASSERT_EQ(d.wanted.has_value(), c.want.has_value()) << c.name;
+    if (c.want) {
+      EXPECT_NEAR(d.wanted->az_deg, c.want->az_deg, 1e-9) << c.name;
+      EXPECT_NEAR(d.wanted->el_deg, c.want->el_deg, 1e-9) << c.name;
+    }
+    EXPECT_EQ(d.send, c.want_send) << c.name;
+    EXPECT_EQ(d.limited, c.want_limited) << c.name;
+  }
+}
+
+TEST(PointingPolicy, parks_below_the_minimum_elevation_once) {
+  PointingSettings settings;
+  settings.park = AzEl{180.0, 0.0};
+  const RotatorLimits limits{{-180.0, 450.0}, {5.0, 90.0}};
+  const AzEl set_moon{300.0, -1.0};
+  const auto first = decide_pointing(settings, limits, WrapPlan{}, minute_start, set_moon, AzEl{300.0, 6.0}, std::nullopt);
+  EXPECT_EQ(first.mode, PointingMode::parking);
+  ASSERT_TRUE(first.wanted);
+  EXPECT_DOUBLE_EQ(first.wanted->az_deg, 180.0);
+  EXPECT_DOUBLE_EQ(first.wanted->el_deg, 5.0);  // the park elevation is below the limit
+  EXPECT_TRUE(first.limited);
+  EXPECT_TRUE(first.send);
+  const auto again = decide_pointing(settings, limits, WrapPlan{}, minute_start + 1.0, set_moon, first.wanted,
+                                     std::nullopt);
+  EXPECT_FALSE(again.send);
+}
+
+TEST(PointingPolicy, follows_the_plan_rather_than_the_nearest_turn) {
+  // The pass from 300 through north to 60 is planned on the turn 300..420 of
+  // a 0..450 rotator. At its start, a rotator resting at 10 would take 300
+  // as -60, which is outside; the nearest turn to 10 in range is 300, but at
+  // 20 past north the plan says 380, not 20.
+  std::vector<AzimuthSample> samples;
+  for (int m = 0; m <= 120; ++m) samples.push_back({minute_start + 60.0 * m, std::fmod(300.0 + m, 360.0)});
+  const RotatorLimits limits{{0.0, 450.0}, {0.0, 90.0}};
+  const WrapPlan plan = plan_pass(samples, limits.az, 10.0);
+  ASSERT_TRUE(plan.fits);
+  const PointingSettings settings;
+  const auto past_north = decide_pointing(settings, limits, plan, minute_start + 80 * 60.0, {20.0, 30.0},
+                                          std::nullopt, AzEl{10.0, 0.0});
+  ASSERT_TRUE(past_north.wanted);
+  EXPECT_DOUBLE_EQ(past_north.wanted->az_deg, 380.0);
+  // Outside the planned pass the reading decides.
+  const auto after = decide_pointing(settings, limits, plan, minute_start + 200 * 60.0, {20.0, 30.0},
+                                     std::nullopt, AzEl{10.0, 0.0});
+  EXPECT_DOUBLE_EQ(after.wanted->az_deg, 20.0);
+}
+
+}  // namespace
+}  // namespace moontrack::rotator

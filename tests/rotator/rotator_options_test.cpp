@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include "rotator/rotator_options.h"
+
+namespace moontrack::rotator {
+namespace {
+
+struct Taken {
+  RotatorSpec spec;
+  PointingSettings settings;
+  std::optional<std::string> refusal;
+};
+
+Taken take(std::string_view name, std::string_view value) {
+  Taken t;
+  t.refusal = apply_rotator_option(name, value, t.spec, t.settings);
+  return t;
+}
+
+TEST(RotatorOptions, reads_the_rotator_and_its_device) {
+  const auto network = take("rotator", "2,127.0.0.1:4533");
+  ASSERT_FALSE(network.refusal);
+  EXPECT_EQ(network.spec.model, 2);
+  EXPECT_EQ(network.spec.device, "127.0.0.1:4533");
+
+  const auto dummy = take("rotator", "1");
+  ASSERT_FALSE(dummy.refusal);
+  EXPECT_EQ(dummy.spec.model, 1);
+  EXPECT_EQ(dummy.spec.device, "");
+}
+
+TEST(RotatorOptions, gathers_settings_from_every_rotator_conf) {
+  RotatorSpec spec;
+  PointingSettings settings;
+  ASSERT_FALSE(apply_rotator_option("rotator-conf", "serial_speed=9600,timeout=500", spec, settings));
+  ASSERT_FALSE(apply_rotator_option("rotator-conf", "retry=1", spec, settings));
+  // The rotator named after its settings keeps them.
+  ASSERT_FALSE(apply_rotator_option("rotator", "603,/dev/ttyUSB0", spec, settings));
+  const std::vector<std::pair<std::string, std::string>> want{
+      {"serial_speed", "9600"}, {"timeout", "500"}, {"retry", "1"}};
+  EXPECT_EQ(spec.conf, want);
+  EXPECT_EQ(spec.model, 603);
+}
+
+TEST(RotatorOptions, reads_the_pointing_settings) {
+  EXPECT_DOUBLE_EQ(take("offset", "-1.5,0.25").settings.offset.az_deg, -1.5);
+  EXPECT_DOUBLE_EQ(take("offset", "-1.5,0.25").settings.offset.el_deg, 0.25);
+  EXPECT_DOUBLE_EQ(take("step", "0.5").settings.step_deg, 0.5);
+  const auto window = take("move-seconds", "50-59").settings.move_window;
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->first_second, 50);
+  EXPECT_EQ(window->last_second, 59);
+  const auto across = take("move-seconds", "55-4").settings.move_window;
+  ASSERT_TRUE(across);
+  EXPECT_EQ(across->first_second, 55);
+  EXPECT_EQ(across->last_second, 4);
+  const auto az = take("az-range", "0,450").settings.az_range;
+  ASSERT_TRUE(az);
+  EXPECT_DOUBLE_EQ(az->max_deg, 450.0);
+  const auto el = take("el-range", "5,85").settings.el_range;
+  ASSERT_TRUE(el);
+  EXPECT_DOUBLE_EQ(el->min_deg, 5.0);
+  const auto park = take("park", "180,0").settings.park;
+  ASSERT_TRUE(park);
+  EXPECT_DOUBLE_EQ(park->az_deg, 180.0);
+  EXPECT_TRUE(take("park-on-exit", "").settings.park_on_exit);
+  EXPECT_DOUBLE_EQ(take("stall", "45").settings.stall_seconds, 45.0);
+}
+
+TEST(RotatorOptions, refuses_malformed_values_saying_what_is_accepted) {
+  const struct {
+    const char* name;
+    const char* value;
+  } cases[] = {
+      {"rotator", ""},           {"rotator", "0"},          {"rotator", "-2"},
+      {"rotator", "2,"},         {"rotator", "two"},        {"rotator", "2,host\n:1"},
+      {"rotator-conf", ""},      {"rotator-conf", "speed"}, {"rotator-conf", "=9600"},
+      {"rotator-conf", "a=1,"},  {"rotator-conf", "x y=1"}, {"rotator-conf", "speed="},
+      {"offset", "1"},           {"offset", "1,2,3"},       {"offset", "200,0"},
+      {"offset", "0,nan"},       {"step", "0"},             {"step", "-1"},
+      {"step", "91"},            {"step", "1deg"},          {"move-seconds", "50"},
+      {"move-seconds", "50-60"}, {"move-seconds", "a-b"},   {"move-seconds", "-5-10"},
+      {"az-range", "450,0"},     {"az-range", "0,0"},       {"az-range", "0,800"},
+      {"el-range", "0"},         {"el-range", "-100,90"},   {"park", "0"},
+      {"park", "0,200"},         {"stall", "0"},            {"stall", "inf"},
+  };
+  for (const auto& c : cases) {
+    const auto t = take(c.name, c.value);
+    ASSERT_TRUE(t.refusal) << "--" << c.name << " " << c.value;
+    EXPECT_EQ(*t.refusal, find_rotator_option(c.name)->accepts) << "--" << c.name << " " << c.value;
+  }
+}
+
+TEST(RotatorOptions, refuses_park_on_exit_without_a_park_position) {
+  PointingSettings settings;
+  settings.park_on_exit = true;
+  EXPECT_TRUE(check_rotator_options(settings));
+  settings.park = AzEl{180.0, 0.0};
+  EXPECT_FALSE(check_rotator_options(settings));
+}
+
+TEST(RotatorOptions, knows_its_options_and_which_take_a_value) {
+  ASSERT_NE(find_rotator_option("park-on-exit"), nullptr);
+  EXPECT_FALSE(find_rotator_option("park-on-exit")->takes_value);
+  ASSERT_NE(find_rotator_option("rotator"), nullptr);
+  EXPECT_TRUE(find_rotator_option("rotator")->takes_value);
+  EXPECT_EQ(find_rotator_option("locator"), nullptr);
+}
+
+}  // namespace
+}  // namespace moontrack::rotator

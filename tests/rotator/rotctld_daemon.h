@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Hamlib's rotctld with the dummy rotator on a loopback port the test picks,
+// started and stopped by its process id.
+#pragma once
+
+#include <string>
+
+namespace moontrack::rotator::test {
+
+// The path of rotctld on PATH, or empty when it is not installed.
+std::string find_rotctld();
+
+// A free TCP port on 127.0.0.1 (free when asked; the daemon takes it next).
+int pick_loopback_port();
+
+class RotctldDaemon {
+ public:
+  // Starts `rotctld -m 1 -T 127.0.0.1 -t port` and waits until it accepts
+  // connections (at most five seconds). running() says whether it did.
+  RotctldDaemon(const std::string& rotctld, int port);
+  ~RotctldDaemon();
+  RotctldDaemon(const RotctldDaemon&) = delete;
+  RotctldDaemon& operator=(const RotctldDaemon&) = delete;
+
+  bool running() const { return pid_ > 0; }
+  int port() const { return port_; }
+  std::string device() const { return "127.0.0.1:" + std::to_string(port_); }
+  // Kills it (SIGKILL, as a crash would) and reaps it.
+  void kill();
+
+ private:
+  int pid_ = -1;
+  int port_;
+};
+
+}  // namespace moontrack::rotator::test

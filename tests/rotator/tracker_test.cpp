@@ -1,0 +1,301 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "rotator/fake_rotator.h"
+#include "rotator/tracker.h"
+
+namespace moontrack::rotator {
+namespace {
+
+using test::FakeRotator;
+
+constexpr double t0 = 1797832800.0;  // 2026-12-21 06:00:00 UTC
+
+bool told(const std::vector<TrackerEvent>& events, std::string_view part) {
+  return std::any_of(events.begin(), events.end(),
+                     [&](const TrackerEvent& e) { return e.text.find(part) != std::string::npos; });
+}
+
+TEST(Tracker, pauses_between_reopens_double_up_to_thirty_seconds) {
+  const double want[] = {1, 2, 4, 8, 16, 30, 30, 30};
+  for (int failures = 0; failures < 8; ++failures) {
+    EXPECT_DOUBLE_EQ(reopen_pause_s(failures), want[failures]) << failures << " failures";
+  }
+  EXPECT_DOUBLE_EQ(reopen_pause_s(1000), 30.0);
+}
+
+TEST(Tracker, start_reports_why_the_rotator_cannot_be_opened) {
+  FakeRotator fake;
+  fake.reachable = false;
+  Tracker tracker(fake, {});
+  EXPECT_EQ(tracker.start(), DeviceFault("IO error"));
+  EXPECT_FALSE(tracker.status().connected);
+
+  FakeRotator narrow;
+  PointingSettings outside;
+  outside.el_range = AxisRange{95.0, 120.0};
+  Tracker refused(narrow, outside);
+  const auto fault = refused.start();
+  ASSERT_TRUE(fault);
+  EXPECT_NE(fault->find("leave no position"), std::string::npos) << *fault;
+  EXPECT_FALSE(narrow.is_open);
+}
+
+TEST(Tracker, a_lost_rotator_is_reopened_with_growing_pauses_and_tracking_resumes) {
+  FakeRotator fake;
+  Tracker tracker(fake, {});
+  ASSERT_FALSE(tracker.start());
+  const AzEl moon{120.0, 30.0};
+  tracker.update(t0, moon);
+  ASSERT_EQ(fake.commands.size(), 1u);
+
+  fake.answering = false;
+  fake.reachable = false;
+  tracker.update(t0 + 1.0, moon);
+  EXPECT_FALSE(tracker.status().connected);
+  EXPECT_EQ(tracker.status().fault, "IO error");
+  EXPECT_FALSE(fake.is_open);
+  const auto lost = tracker.take_events();
+  EXPECT_TRUE(told(lost, "lost: IO error; reopening in 1 s"));
+
+  // Updates every quarter second for two minutes; the attempts to reopen
+  // come 1, 2, 4, 8, 16, 30 and 30 s apart, nothing else touches the rotator.
+  std::vector<double> attempts;
+  for (double t = t0 + 1.25; t <= t0 + 121.0; t += 0.25) {
+    const int before = fake.opens;
+    tracker.update(t, moon);
+    if (fake.opens != before) attempts.push_back(t - (t0 + 1.0));
+  }
+  const std::vector<double> want{1, 3, 7, 15, 31, 61, 91};
+  EXPECT_EQ(attempts, want);
+  EXPECT_TRUE(tracker.take_events().empty());
+
+  fake.reachable = true;
+  fake.answering = true;
+  tracker.update(t0 + 122.0, moon);  // the attempt due 121 s after the loss
+  EXPECT_TRUE(tracker.status().connected);
+  EXPECT_TRUE(told(tracker.take_events(), "reopened"));
+  // The command is sent again to the reopened rotator, unchanged target or not.
+  EXPECT_EQ(fake.commands.size(), 2u);
+}
+
+TEST(Tracker, a_failed_command_counts_as_a_lost_rotator) {
+  FakeRotator fake;
+  Tracker tracker(fake, {});
+  ASSERT_FALSE(tracker.start());
+  tracker.update(t0, {120.0, 30.0});
+  fake.answering = false;
+  tracker.update(t0 + 10.0, {130.0, 30.0});
+  EXPECT_FALSE(tracker.status().connected);
+}
+
+TEST(Tracker, warns_once_when_the_rotator_does_not_move_toward_its_command) {
+  FakeRotator fake;
+  fake.rate_deg_per_s = 0.0;
+  PointingSettings settings;
+  settings.stall_seconds = 30.0;
+  Tracker tracker(fake, settings);
+  ASSERT_FALSE(tracker.start());
+  const AzEl moon{120.0, 30.0};
+  for (int s = 0; s < 30; ++s) {
+    tracker.update(t0 + s, moon);
+    fake.advance(1.0);
+  }
+  EXPECT_FALSE(tracker.status().stalled);
+  EXPECT_TRUE(tracker.take_events().empty());
+  tracker.update(t0 + 30.0, moon);
+  EXPECT_TRUE(tracker.status().stalled);
+  const auto events = tracker.take_events();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].text, "rotator has not moved toward 120.0,30.0 for 30 s (it reads 0.0,0.0)");
+  tracker.update(t0 + 31.0, moon);
+  EXPECT_TRUE(tracker.take_events().empty());
+
+  fake.rate_deg_per_s = 6.0;
+  fake.advance(1.0);
+  tracker.update(t0 + 32.0, moon);
+  EXPECT_FALSE(tracker.status().stalled);
+  EXPECT_TRUE(told(tracker.take_events(), "moving again"));
+}
+
+TEST(Tracker, motion_and_pauses_go_by_the_rotators_time_in_a_rehearsal) {
+  // The clock runs 1000 times as fast as the rotator's time.
+  FakeRotator fake;
+  fake.rate_deg_per_s = 1.0;
+  Tracker tracker(fake, {});
+  ASSERT_FALSE(tracker.start());
+  for (int i = 0; i < 100; ++i) {  // 10 s of the rotator's time, 10000 s of the clock's
+    tracker.update(t0 + 100.0 * i, 0.1 * i, {90.0, 0.0});
+    fake.advance(0.1);
+  }
+  EXPECT_FALSE(tracker.status().stalled);
+  EXPECT_TRUE(tracker.take_events().empty());
+
+  fake.answering = false;
+  fake.reachable = false;
+  tracker.update(t0 + 10000.0, 10.0, {90.0, 0.0});
+  ASSERT_FALSE(tracker.status().connected);
+  const int opens = fake.opens;
+  tracker.update(t0 + 11000.0, 10.9, {90.0, 0.0});  // 1000 s on the clock, 0.9 s for the rotator
+  EXPECT_EQ(fake.opens, opens);
+  tracker.update(t0 + 11100.0, 11.0, {90.0, 0.0});
+  EXPECT_EQ(fake.opens, opens + 1);
+  EXPECT_DOUBLE_EQ(tracker.status().retry_pause_s, 2.0);
+}
+
+TEST(Tracker, a_slow_rotator_on_a_long_way_is_no_stall) {
+  FakeRotator fake;
+  fake.rate_deg_per_s = 0.5;
+  Tracker tracker(fake, {});
+  ASSERT_FALSE(tracker.start());
+  for (int s = 0; s < 200; ++s) {
+    tracker.update(t0 + s, {90.0, 0.0});
+    fake.advance(1.0);
+  }
+  EXPECT_FALSE(tracker.status().stalled);
+  EXPECT_TRUE(tracker.take_events().empty());
+}
+
+// The end of a run against a fake clock that lets the fake rotator move.
+struct FakeExitClock {
+  FakeRotator& fake;
+  double now_s = 0.0;
+  ExitClock clock() {
+    return {[this] { return now_s; },
+            [this](double s) {
+              now_s += s;
+              fake.advance(s);
+            }};
+  }
+};
+
+TEST(Tracker, stops_and_closes_at_the_end) {
+  FakeRotator fake;
+  Tracker tracker(fake, {});
+  ASSERT_FALSE(tracker.start());
+  tracker.update(t0, {120.0, 30.0});
+  fake.calls.clear();
+  FakeExitClock exit{fake};
+  tracker.finish(exit.clock());
+  EXPECT_EQ(fake.calls, (std::vector<std::string>{"stop", "close"}));
+}
+
+TEST(Tracker, parks_on_exit_before_stopping) {
+  FakeRotator fake;
+  PointingSettings settings;
+  settings.park = AzEl{180.0, 0.0};
+  settings.park_on_exit = true;
+  Tracker tracker(fake, settings);
+  ASSERT_FALSE(tracker.start());
+  fake.position = {120.0, 30.0};
+  tracker.update(t0, {120.0, 30.0});
+  FakeExitClock exit{fake};
+  tracker.finish(exit.clock());
+  ASSERT_FALSE(fake.commands.empty());
+  EXPECT_DOUBLE_EQ(fake.commands.back().az_deg, 180.0);
+  EXPECT_NEAR(fake.position.az_deg, 180.0, 1.0);
+  EXPECT_NEAR(fake.position.el_deg, 0.0, 1.0);
+  EXPECT_GE(exit.now_s, 9.5);  // 60 degrees at 6 a second
+  EXPECT_EQ(fake.stops, 1);
+  EXPECT_FALSE(fake.is_open);
+}
+
+TEST(Tracker, gives_up_parking_a_rotator_that_does_not_move_and_still_stops) {
+  FakeRotator fake;
+  fake.rate_deg_per_s = 0.0;
+  PointingSettings settings;
+  settings.park = AzEl{180.0, 0.0};
+  settings.park_on_exit = true;
+  settings.stall_seconds = 5.0;
+  Tracker tracker(fake, settings);
+  ASSERT_FALSE(tracker.start());
+  FakeExitClock exit{fake};
+  tracker.finish(exit.clock());
+  EXPECT_NEAR(exit.now_s, 5.0, 0.5);
+  EXPECT_TRUE(told(tracker.take_events(), "not parked"));
+  EXPECT_EQ(fake.stops, 1);
+}
+
+TEST(Tracker, a_lost_rotator_is_left_alone_at_the_end) {
+  FakeRotator fake;
+  Tracker tracker(fake, {});
+  ASSERT_FALSE(tracker.start());
+  fake.answering = false;
+  tracker.update(t0, {120.0, 30.0});
+  fake.calls.clear();
+  FakeExitClock exit{fake};
+  tracker.finish(exit.clock());
+  EXPECT_TRUE(fake.calls.empty());
+}
+
+// A whole pass, one update a second, across north on a 0..450 rotator with
+// the move window 50-59 and a step of 1 degree: the Moon rises at 300,
+// passes north and sets at 60, then the rotator parks.
+TEST(Tracker, a_pass_across_north_keeps_every_rule) {
+  FakeRotator fake;
+  PointingSettings settings;
+  settings.move_window = MoveWindow{50, 59};
+  settings.step_deg = 1.0;
+  settings.az_range = AxisRange{0.0, 450.0};
+  settings.el_range = AxisRange{0.0, 85.0};
+  settings.park = AzEl{180.0, 0.0};
+  settings.min_el_deg = 0.0;
+  Tracker tracker(fake, settings);
+  ASSERT_FALSE(tracker.start());
+  fake.position = {180.0, 0.0};
+
+  // Azimuth 300 -> 420 (mod 360) over four hours; elevation a half sine
+  // reaching 88 degrees, above the rotator's 85.
+  const double pass_s = 4 * 3600.0;
+  auto moon_at = [&](double t) {
+    const double f = (t - t0) / pass_s;
+    return AzEl{std::fmod(300.0 + 120.0 * f, 360.0), 88.0 * std::sin(M_PI * f)};
+  };
+  std::vector<AzimuthSample> samples;
+  for (double t = t0; t <= t0 + pass_s; t += 60.0) samples.push_back({t, moon_at(t).az_deg});
+  tracker.update(t0 - 1.0, {300.0, -0.1});  // the reading before the plan
+  tracker.plan(samples);
+  ASSERT_TRUE(tracker.current_plan().fits);
+
+  struct Sent {
+    double t;
+    AzEl at;
+  };
+  std::vector<Sent> sent;
+  for (double t = t0; t <= t0 + pass_s + 600.0; t += 1.0) {
+    const std::size_t before = fake.commands.size();
+    tracker.update(t, t <= t0 + pass_s ? moon_at(t) : AzEl{60.0, -1.0});
+    if (fake.commands.size() != before) sent.push_back({t, fake.commands.back()});
+    fake.advance(1.0);
+  }
+  ASSERT_GT(sent.size(), 100u);
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    const auto& s = sent[i];
+    EXPECT_TRUE(in_move_window(s.t, settings.move_window)) << "command at " << s.t - t0;
+    EXPECT_GE(s.at.az_deg, 0.0);
+    EXPECT_LE(s.at.az_deg, 450.0);
+    EXPECT_GE(s.at.el_deg, 0.0);
+    EXPECT_LE(s.at.el_deg, 85.0);
+    if (i > 0 && s.at.az_deg != 180.0) {
+      const auto& p = sent[i - 1].at;
+      EXPECT_TRUE(std::fabs(s.at.az_deg - p.az_deg) > 1.0 || std::fabs(s.at.el_deg - p.el_deg) > 1.0)
+          << "command at " << s.t - t0 << " within the step of the one before";
+      // No unwinding: the azimuth climbs steadily through 360.
+      EXPECT_GT(s.at.az_deg, p.az_deg - 1e-9) << "command at " << s.t - t0;
+      EXPECT_LT(s.at.az_deg - p.az_deg, 5.0) << "command at " << s.t - t0;
+    }
+  }
+  EXPECT_NEAR(sent.front().at.az_deg, 300.0, 1.0);
+  // The last tracking command is past north on the second turn, the very
+  // last the park position.
+  EXPECT_GT(sent[sent.size() - 2].at.az_deg, 410.0);
+  EXPECT_DOUBLE_EQ(sent.back().at.az_deg, 180.0);
+  EXPECT_EQ(tracker.status().mode, PointingMode::parking);
+  EXPECT_FALSE(tracker.status().stalled);
+}
+
+}  // namespace
+}  // namespace moontrack::rotator
