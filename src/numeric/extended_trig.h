@@ -184,7 +184,7 @@ inline ext atan_of(ext x) {
 }  // namespace x87_trig
 
 namespace trig = x87_trig;
-#elif MOONTRACK_EXT_IS_SOFT && __LDBL_MANT_DIG__ != 113
+#elif MOONTRACK_EXT_IS_SOFT && (__LDBL_MANT_DIG__ != 113 || defined(MOONTRACK_SOFT_TRIG))
 namespace trig = soft_trig;
 #else
 namespace trig = library_trig;

@@ -22,6 +22,7 @@
 
 #include <bit>
 #include <cfloat>
+#include <cmath>
 #include <concepts>
 #include <cstdint>
 #include <cstring>
@@ -143,8 +144,8 @@ constexpr std::uint64_t divide(U128 n, std::uint64_t d, std::uint64_t& remainder
 }
 
 // floor(sqrt(n)) for n >= 2^126, and whether n - root^2 exceeds the root
-// (then the exact root lies above root + 1/2) or is zero.
-constexpr std::uint64_t square_root(U128 n, bool& above_half, bool& exact) {
+// (then the exact root lies above root + 1/2) or is zero. Digit by digit.
+constexpr std::uint64_t square_root_by_digits(U128 n, bool& above_half, bool& exact) {
   U128 rem{};
   std::uint64_t root = 0;
   for (int i = 0; i < 64; ++i) {
@@ -158,6 +159,29 @@ constexpr std::uint64_t square_root(U128 n, bool& above_half, bool& exact) {
       root |= 1U;
     }
   }
+  above_half = rem.hi != 0 || rem.lo > root;
+  exact = is_zero(rem);
+  return root;
+}
+
+// The same from a double estimate above the root (error below 2^13 in
+// 2^64) and one integer Newton step from above, which lands on the root or
+// one above it.
+constexpr std::uint64_t square_root(U128 n, bool& above_half, bool& exact) {
+  if (std::is_constant_evaluated() || n.hi >= 0xfffffffffffff000U) return square_root_by_digits(n, above_half, exact);
+  const double estimate = std::sqrt(static_cast<double>(n.hi)) * 0x1p32;
+  const std::uint64_t start = static_cast<std::uint64_t>(estimate);
+  const std::uint64_t r0 = start > ~0ULL - (1ULL << 13) ? ~0ULL : start + (1ULL << 13);
+  std::uint64_t unused = 0;
+  const std::uint64_t q = divide(n, r0, unused);
+  // (r0 + q) / 2 without overflow
+  std::uint64_t root = (r0 >> 1) + (q >> 1) + (r0 & q & 1U);
+  U128 square = multiply(root, root);
+  if (less(n, square)) {
+    --root;
+    square = multiply(root, root);
+  }
+  const U128 rem = sub(n, square);
   above_half = rem.hi != 0 || rem.lo > root;
   exact = is_zero(rem);
   return root;

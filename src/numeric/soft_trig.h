@@ -97,28 +97,33 @@ constexpr Wide add(Wide a, Wide b) {
 
 constexpr Wide negated(Wide a) { return {a.sig, a.exp, !a.negative}; }
 
-// a / b, b non-zero, by restoring division to 128 quotient bits.
+// a / b, b non-zero: a times 1/b, the reciprocal from a 64-bit quotient
+// (error 2^-63) and one Newton step y (2 - b y) (error below 2^-124).
 constexpr Wide divide(Wide a, Wide b) {
   const bool negative = a.negative != b.negative;
   if (soft_detail::is_zero(a.sig)) return {{}, 0, negative};
-  const bool not_less = !soft_detail::less(a.sig, b.sig);
-  U128 rem = a.sig;
-  bool top = false;  // the 129th bit of the remainder
-  if (!not_less) {
-    top = (rem.hi >> 63) != 0;
-    rem = soft_detail::shift_left(rem, 1);
+  // With beta = b.sig / 2^127 in [1, 2): y = Y / 2^128 ~ 1 / beta, from
+  // below, so Y < 2^128 throughout.
+  std::uint64_t unused = 0;
+  const std::uint64_t y0 = soft_detail::divide({(1ULL << 63) - 1U, ~0ULL}, b.sig.hi, unused);
+  U128 y{y0, 0};
+  // beta y = M / 2^127 close to one; y + y (1 - beta y).
+  const U128 m = multiply_high(b.sig, y);
+  const U128 one{1ULL << 63, 0};
+  if (soft_detail::less(m, one)) {
+    bool carry = false;
+    y = soft_detail::add(y, multiply_high(y, soft_detail::shift_left(soft_detail::sub(one, m), 1)), carry);
+  } else {
+    y = soft_detail::sub(y, multiply_high(y, soft_detail::shift_left(soft_detail::sub(m, one), 1)));
   }
-  U128 q{};
-  for (int i = 0; i < 128; ++i) {
+  // a.sig / 2^127 x y = Q / 2^127, Q in (2^126, 2^128).
+  U128 q = multiply_high(a.sig, y);
+  int exp = a.exp - b.exp;
+  if ((q.hi >> 63) == 0) {
     q = soft_detail::shift_left(q, 1);
-    if (top || !soft_detail::less(rem, b.sig)) {
-      rem = soft_detail::sub(rem, b.sig);
-      q.lo |= 1U;
-    }
-    top = (rem.hi >> 63) != 0;
-    rem = soft_detail::shift_left(rem, 1);
+    --exp;
   }
-  return {q, a.exp - b.exp - (not_less ? 0 : 1), negative};
+  return {q, exp, negative};
 }
 
 // Rounded once to the 64-bit significand. The wide value carries errors far

@@ -185,6 +185,7 @@ TEST(SoftExtended, sine_cosine_and_arctangent_are_correctly_rounded_at_worked_ar
   EXPECT_TRUE(soft_trig_detail::arctan(nan).is_nan());
 }
 
+#if MOONTRACK_TEST_HARDWARE_X87
 // Operands from every part of the format: any exponent, the denormals, near
 // overflow, infinities and NaNs, zeros, and short significands (exact sums
 // and products, ties).
@@ -220,7 +221,6 @@ SoftExt near_tie_partner(SoftExt a, std::mt19937_64& random) {
   return bits((random() & 1U) != 0, biased, biased != 0 ? (top | (random() % 8)) : random() % 8);
 }
 
-#if MOONTRACK_TEST_HARDWARE_X87
 // The x87 layout: the hardware value of a SoftExt and back.
 long double hardware(SoftExt x) { return static_cast<long double>(x); }
 
