@@ -14,7 +14,9 @@
 //   - the library way calls the C library's long double functions: on x86
 //     with the hardware type, and where long double is binary128 (more than
 //     100 correct bits, rounded once to the 64-bit significand here);
-//   - the software way (soft_trig.h) where long double is neither;
+//   - the software way (soft_trig.h) where long double is neither, or with
+//     MOONTRACK_SOFT_TRIG defined on a binary128 target (the same results,
+//     somewhat faster than the library's binary128 arithmetic);
 //   - the x87 way (MOONTRACK_X87_TRIG) gives the same stored results as the
 //     library on x86, faster:
 //       * the argument is reduced here to r in [-pi/4, pi/4] by subtracting
