@@ -26,16 +26,15 @@ namespace moontrack::soft_trig_detail {
 
 using soft_detail::U128;
 
-// The upper 128 bits of a 256-bit product (truncated).
+// The upper 128 bits of a 256-bit product, truncated, and without the
+// product of the low halves, whose carry could add at most 1: so at most 2
+// units of the last place low, and exact when either low half is zero.
 constexpr U128 multiply_high(U128 a, U128 b) {
   const U128 p11 = soft_detail::multiply(a.hi, b.hi);
   const U128 p10 = soft_detail::multiply(a.hi, b.lo);
   const U128 p01 = soft_detail::multiply(a.lo, b.hi);
-  const U128 p00 = soft_detail::multiply(a.lo, b.lo);
-  std::uint64_t column = p10.lo + p01.lo;
-  std::uint64_t carries = column < p10.lo ? 1U : 0U;
-  const std::uint64_t column2 = column + p00.hi;
-  carries += column2 < column ? 1U : 0U;
+  const std::uint64_t column = p10.lo + p01.lo;
+  const std::uint64_t carries = column < p10.lo ? 1U : 0U;
   bool c = false;
   U128 r = soft_detail::add(p11, {0, p10.hi}, c);
   r = soft_detail::add(r, {0, p01.hi}, c);
