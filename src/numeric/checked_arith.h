@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The checked arithmetic every formula goes through.
 //
-// Formulas are evaluated in `ext` (x87 80-bit extended precision) and rounded
+// Formulas are evaluated in `ext` (the x87 80-bit extended format) and rounded
 // once to `float` when stored. The operations that can fault check their
 // arguments here, so every formula raises the same failures:
 //   store           beyond the float range after rounding  -> Overflow
@@ -28,7 +28,7 @@ inline float store(ext value) {
   // 2^128 - 2^103 is the midpoint between FLT_MAX and 2^128: from there on the
   // rounding goes to infinity.
   constexpr ext overflow_threshold = 0x1.ffffffp127L;
-  if (!(std::fabs(value) < overflow_threshold)) raise_failure(FailureMessage::overflow);
+  if (!(magnitude(value) < overflow_threshold)) raise_failure(FailureMessage::overflow);
   return static_cast<float>(value);
 }
 
@@ -38,18 +38,18 @@ inline ext divide(ext dividend, ext divisor) {
     raise_failure(dividend == 0.0L ? FailureMessage::overflow : FailureMessage::division_by_zero);
   }
   ext q = dividend / divisor;
-  if (!std::isfinite(q)) raise_failure(FailureMessage::overflow);
+  if (!is_finite(q)) raise_failure(FailureMessage::overflow);
   return q;
 }
 
 inline ext square_root(ext x) {
   if (x < 0.0L) raise_failure(FailureMessage::illegal_function_call);
-  return std::sqrt(x);
+  return root_of(x);
 }
 
 inline constexpr ext trig_argument_limit = 2147483648.0L;  // 2^31
 
-inline bool trig_argument_in_range(ext x) { return std::fabs(x) <= trig_argument_limit; }
+inline bool trig_argument_in_range(ext x) { return magnitude(x) <= trig_argument_limit; }
 
 inline ext sine(ext x) {
   if (!trig_argument_in_range(x)) raise_failure(FailureMessage::illegal_function_call);
@@ -90,13 +90,13 @@ inline ext floor_of(ext x) {
   const ext nearest = (x + shift) - shift;
   return nearest > x ? nearest - 1.0L : nearest;
 #else
-  return std::floor(x);
+  return floor_exact(x);
 #endif
 }
 
 // Rounds to the nearest whole number, halves to even, as a 16-bit integer.
 inline std::int16_t to_int16(ext x) {
-  ext r = std::nearbyint(x);  // default rounding mode: halves to even
+  ext r = nearest_integer(x);  // halves to even
   if (!(r >= -32768.0L && r <= 32767.0L)) raise_failure(FailureMessage::overflow);
   return static_cast<std::int16_t>(r);
 }

@@ -17,8 +17,15 @@
 
 #include "trig_paths.h"
 
+// The copy compared with the program as built: the library trigonometry, or
+// (soft_path_tests) the software extended type.
+#ifndef TRIG_PATHS_REFERENCE
+#define TRIG_PATHS_REFERENCE moontrack_reference
+#define TRIG_PATHS_REFERENCE_NAME "library"
+#endif
+
 TRIG_PATHS_DECLARE(moontrack)
-TRIG_PATHS_DECLARE(moontrack_reference)
+TRIG_PATHS_DECLARE(TRIG_PATHS_REFERENCE)
 
 namespace trig_paths {
 namespace {
@@ -113,7 +120,7 @@ TEST(TrigPaths, every_stored_value_of_two_centuries_is_the_same_float_on_both_pa
         fast.clear();
         reference.clear();
         const long n = moontrack::trig_paths_impl::day_values(day, fast);
-        (void)moontrack_reference::trig_paths_impl::day_values(day, reference);
+        (void)TRIG_PATHS_REFERENCE::trig_paths_impl::day_values(day, reference);
         instants += n;
         values += static_cast<long>(reference.size());
         bool failed = false;
@@ -139,7 +146,7 @@ TEST(TrigPaths, every_stored_value_of_two_centuries_is_the_same_float_on_both_pa
     fast.clear();
     reference.clear();
     (void)moontrack::trig_paths_impl::day_values(day, fast);
-    (void)moontrack_reference::trig_paths_impl::day_values(day, reference);
+    (void)TRIG_PATHS_REFERENCE::trig_paths_impl::day_values(day, reference);
     for (const float v : reference) {
       if (v != v) {
         ++failures;
@@ -175,7 +182,7 @@ TEST(TrigPaths, every_stored_value_of_two_centuries_is_the_same_float_on_both_pa
     ADD_FAILURE() << m.day.month << "/" << m.day.day << "/" << m.day.year << " step "
                   << m.day.step_minutes << " at " << m.day.latitude_deg << ", "
                   << m.day.longitude_deg << ": value " << m.index << " is " << m.fast
-                  << " (x87) against " << m.reference << " (library)";
+                  << " (x87) against " << m.reference << " (" TRIG_PATHS_REFERENCE_NAME ")";
   }
   EXPECT_GE(instants.load(), 100000000L);
   EXPECT_EQ(differing_days.load(), 0);
@@ -197,7 +204,7 @@ TEST(TrigPaths, a_year_of_tables_at_one_minute_is_the_same_byte_for_byte) {
   std::vector<std::thread> pool;
   for (int i = 0; i < 3; ++i) {
     pool.emplace_back([&, i] { fast[i] = moontrack::trig_paths_impl::whole_run(answers[i]); });
-    pool.emplace_back([&, i] { reference[i] = moontrack_reference::trig_paths_impl::whole_run(answers[i]); });
+    pool.emplace_back([&, i] { reference[i] = TRIG_PATHS_REFERENCE::trig_paths_impl::whole_run(answers[i]); });
   }
   for (std::thread& t : pool) t.join();
   for (int i = 0; i < 3; ++i) {

@@ -25,7 +25,7 @@ inline void expect_exact(const std::string& name, float got, float want) {
 // A value quoted to `decimals` places: it must round to the quoted decimal.
 inline void expect_decimals(const std::string& name, ext got, ext want, int decimals) {
   const ext half_unit = 0.5L * std::pow(10.0L, -decimals);
-  EXPECT_LE(std::fabs(got - want), half_unit)
+  EXPECT_LE(magnitude(got - want), half_unit)
       << name << ": want " << static_cast<double>(want) << " (to " << decimals
       << " places), got " << static_cast<double>(got);
 }

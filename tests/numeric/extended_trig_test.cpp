@@ -17,6 +17,10 @@
 namespace moontrack {
 namespace {
 
+#if !MOONTRACK_EXT_IS_SOFT
+// With the hardware type: the x87 way against the library way. (The
+// software type's trigonometry has its own tests, soft_extended_test.cpp.)
+
 bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 bool same_bits(ext a, ext b) { return a == b && std::signbit(a) == std::signbit(b); }
 
@@ -88,6 +92,16 @@ TEST(ExtendedTrig, floor_is_the_library_s_for_every_kind_of_value) {
   EXPECT_TRUE(std::isnan(floor_of(std::numeric_limits<ext>::quiet_NaN())));
 }
 
+#endif
+
+ext quiet_nan() {
+#if MOONTRACK_EXT_IS_SOFT
+  return SoftExt::default_nan();
+#else
+  return std::numeric_limits<ext>::quiet_NaN();
+#endif
+}
+
 TEST(ExtendedTrig, an_argument_beyond_the_limit_fails_where_its_values_are_used) {
   const SinCos far = sine_cosine(2147483649.0L);
   EXPECT_FALSE(far.in_range);
@@ -100,7 +114,7 @@ TEST(ExtendedTrig, an_argument_beyond_the_limit_fails_where_its_values_are_used)
     EXPECT_EQ(f.message, FailureMessage::illegal_function_call);
     EXPECT_EQ(f.line, 4321);
   }
-  EXPECT_FALSE(sine_cosine(std::numeric_limits<ext>::quiet_NaN()).in_range);
+  EXPECT_FALSE(sine_cosine(quiet_nan()).in_range);
 }
 
 }  // namespace
