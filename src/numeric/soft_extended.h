@@ -39,6 +39,12 @@ __extension__ using native_u128 = unsigned __int128;
 #define MOONTRACK_SOFT_EXT_NATIVE_128 0
 #endif
 
+#if __LDBL_MANT_DIG__ == 113
+// The bits of a binary128 long double, whatever the arithmetic uses: every
+// target with that format has a 128-bit integer.
+__extension__ using binary128_bits = unsigned __int128;
+#endif
+
 // An unsigned 128-bit number as two 64-bit halves (numeric, not byte order).
 struct U128 {
   std::uint64_t hi = 0;
@@ -656,18 +662,18 @@ constexpr SoftExt SoftExt::from_long_double(long double v) {
   if (std::is_constant_evaluated()) return soft_detail::from_long_double_by_scaling(v);
   // binary128 read as one 128-bit integer: its bit order is the integer's
   // on both byte orders.
-  soft_detail::native_u128 bits = 0;
+  soft_detail::binary128_bits bits = 0;
   std::memcpy(&bits, &v, sizeof bits);
   const bool negative = (bits >> 127) != 0;
   const auto e = static_cast<unsigned>((bits >> 112) & 0x7fffU);
-  const soft_detail::native_u128 fraction = bits & ((static_cast<soft_detail::native_u128>(1) << 112) - 1U);
+  const soft_detail::binary128_bits fraction = bits & ((static_cast<soft_detail::binary128_bits>(1) << 112) - 1U);
   if (e == 0x7fffU) {
     if (fraction == 0) return infinity(negative);
     return soft_detail::quiet(from_bits(negative, 0x7fffU, static_cast<std::uint64_t>(fraction >> 49)));
   }
   if (e == 0 && fraction == 0) return from_bits(negative, 0, 0);
   // Significand with its leading bit at bit 127; a subnormal is normalised.
-  soft_detail::native_u128 sig = e == 0 ? fraction : (fraction | (static_cast<soft_detail::native_u128>(1) << 112));
+  soft_detail::binary128_bits sig = e == 0 ? fraction : (fraction | (static_cast<soft_detail::binary128_bits>(1) << 112));
   int exp = e == 0 ? 1 - soft_detail::exponent_bias : static_cast<int>(e) - soft_detail::exponent_bias;
   const soft_detail::U128 wide{static_cast<std::uint64_t>(sig >> 64), static_cast<std::uint64_t>(sig)};
   const int lz = soft_detail::leading_zeros(wide);
@@ -695,7 +701,7 @@ inline long double SoftExt::to_long_double() const {
   return v;
 #elif __LDBL_MANT_DIG__ == 113
   // Exact: 64 bits fit in 113, and the exponent ranges are the same.
-  using soft_detail::native_u128;
+  using native_u128 = soft_detail::binary128_bits;
   const native_u128 sign = static_cast<native_u128>(negative() ? 1U : 0U) << 127;
   native_u128 bits = sign;
   if (biased() == soft_detail::max_biased) {
