@@ -6,9 +6,8 @@
 
 #include "calendar/advance_date.h"
 #include "calendar/clock_check.h"
-#include "calendar/day_fraction_of.h"
+#include "calendar/clock_walk.h"
 #include "calendar/day_number.h"
-#include "calendar/step_clock.h"
 #include "lunar/angle_constants.h"
 #include "lunar/classify_window.h"
 #include "lunar/ecliptic_position.h"
@@ -44,10 +43,11 @@ struct SameDayCount {
   WindowBounds bounds;
 };
 
-// The rows of one day, 0000 to 2400.
+// The rows of one day, 0000 to 2400, on the clock of `schedule`.
 // The calendar, lunar and printer operations start their own program lines;
 // the sweep starts the lines of its own steps.
-void sweep_day(RunContext& run, const RequestRange& range, const StationAngles& station) {
+void sweep_day(RunContext& run, const RequestRange& range, const StationAngles& station,
+               ClockSchedule& schedule) {
   const RunSettings& s = run.settings;
   Console& con = run.console;
 
@@ -64,22 +64,11 @@ void sweep_day(RunContext& run, const RequestRange& range, const StationAngles& 
   const ext elevation_limit = ext{s.elevation_limit_deg} * ext{rad_per_deg};
   const ext separator_gap = divide(2.0L * ext{s.step_minutes}, 1440.0L);
 
-  // The row at 2400 is the day's last. The day-end test alone would not
-  // always end the day after it: the clock past 2400 and its overshoot are
-  // rounded to floats, so for increments such as 2.7 or 13.7 the overshoot
-  // comes out a little short of one step and the test would clamp to 2400
-  // again, for ever; an increment too small to move a float clock near 2400
-  // would stay there.
-  bool end_row_done = false;
   SameDayCount same_count;
-  for (;;) {
-    const ClockCheck check = clock_check(hhmm, s.step_minutes);
-    if (check == ClockCheck::day_over || end_row_done) break;
-    if (check == ClockCheck::clamp_to_end) {
-      begin_line(line::clock_clamp);
-      hhmm = end_hhmm;
-    }
-    const float day_fraction = day_fraction_of(hhmm);
+  ClockWalk walk(schedule, s.step_minutes);
+  while (walk.next_row()) {
+    hhmm = walk.hhmm();
+    const float day_fraction = walk.day_fraction();
     begin_line(line::days_since_epoch);
     const float days_since_epoch = store(ext{days_at_0h} + ext{day_fraction});
 
@@ -119,8 +108,7 @@ void sweep_day(RunContext& run, const RequestRange& range, const StationAngles& 
       begin_line(line::last_row_fraction);
       last_row_fraction = day_fraction;
     }
-    end_row_done = hhmm == end_hhmm;
-    hhmm = step_clock(hhmm, s.step_minutes);
+    walk.step();
   }
 }
 
@@ -130,8 +118,10 @@ void run_request(RunContext& run, RequestRange& range) {
   // The station's sines and cosines, once for all the request's instants.
   const StationAngles station =
       station_angles(run.settings.latitude_rad, run.settings.longitude_rad);
+  // The clock of the request's first day, replayed on the others.
+  ClockSchedule schedule;
   for (;;) {
-    sweep_day(run, range, station);
+    sweep_day(run, range, station, schedule);
     begin_line(line::end_of_day_line);
     empty_line(run.console);
     begin_line(line::days_left_count);
