@@ -18,6 +18,7 @@
 #include "lunar/window_bounds.h"
 #include "report/console_report.h"
 #include "report/printer_copy.h"
+#include "report/row_values.h"
 #include "numeric/checked_arith.h"
 #include "textio/print_line.h"
 #include "numeric/program_line.h"
@@ -101,10 +102,17 @@ void sweep_day(RunContext& run, const RequestRange& range, const StationAngles& 
           printer_separator(run.printer.stream, run.pages);
         }
       }
-      const char mark = classify_window(moon.declination, moon.gha, bounds);
+      // The row's values once, for the window test, the console and the
+      // printer. Rounding the azimuth and the elevation here on line
+      // classify_window rather than on the row's own line changes no failure
+      // report: the angles of a chain that got this far lie within a turn,
+      // where the rounding cannot overflow.
+      begin_line(line::classify_window);
+      RowValues row = row_values(hhmm, moon, ' ');
+      row.mark = classify_rounded_window(row.declination_deg, row.gha_deg, bounds);
       begin_line(line::console_row);
-      write_row(con.stream, hhmm, moon, mark);
-      if (s.hard_copy) write_printer_row(run.printer.stream, run.pages, hhmm, moon, mark);
+      write_row(con.stream, row);
+      if (s.hard_copy) write_printer_row(run.printer.stream, run.pages, row);
       begin_line(line::last_row_fraction);
       last_row_fraction = day_fraction;
     }
