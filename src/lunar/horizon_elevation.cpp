@@ -46,6 +46,37 @@ void horizon_elevation(MoonPosition& moon, const StationAngles& station, MoonTri
   moon.elevation = elevation_of(se, elevation_cosine(se));
 }
 
+// Why the short cut is safe. Let se be the stored sine, with -1 < se < 0.
+//  - Line elevation_cosine: se * se is exact in extended precision (a
+//    product of two 24-bit significands) and at most (1 - 2^-24)^2, so
+//    1 - se * se is at least 2^-23 - 2^-48 > 0: the square root does not
+//    fail, and ce lies between 3.4E-4 and 1 (not zero, no overflow).
+//  - Line elevation: ce is not zero, so no Division by zero, and |se / ce|
+//    is below 3000, so no Overflow. The quotient q is negative with
+//    |q| >= |se| >= 2^-149, the smallest float, since ce <= 1. The
+//    arctangent of a negative q is negative, with |arctan q| >= |q| pi/4
+//    (|q| <= 1) or > pi/4 (|q| > 1): at least 1.5 times 2^-150, far more
+//    than the arctangent's error, so it is stored as a negative float, never
+//    as -0 (which the row test would take for 0, on the horizon).
+//  So the full steps raise nothing and store an elevation below 0, and the
+//  row test "elevation >= 0" fails: the row is not selected, whatever the
+//  limit. A sine of exactly -1 (the Moon at the nadir) takes the full steps
+//  and fails at line elevation with Division by zero, as ever; zero and -0
+//  take them too.
+bool horizon_elevation_for_rows(MoonPosition& moon, const StationAngles& station, MoonTrig& trig) {
+  moon.hour_term = hour_term_of(station.longitude_rad, moon.gha);
+  trig.hour_term = sine_cosine(moon.hour_term);
+  const float se = elevation_sine(trig.declination, trig.hour_term, station.latitude);
+  if (se < 0.0F && se > -1.0F) {
+    begin_line(line::elevation_cosine);
+    begin_line(line::elevation);
+    moon.elevation = se;
+    return false;
+  }
+  moon.elevation = elevation_of(se, elevation_cosine(se));
+  return true;
+}
+
 void horizon_elevation(MoonPosition& moon, float latitude_rad, float longitude_rad) {
   MoonTrig trig;
   trig.declination = sine_cosine(moon.declination);

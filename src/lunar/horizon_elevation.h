@@ -64,4 +64,17 @@ void horizon_elevation(MoonPosition& moon, float latitude_rad, float longitude_r
 // trig.declination; also fills trig.hour_term.
 void horizon_elevation(MoonPosition& moon, const StationAngles& station, MoonTrig& trig);
 
+// The elevation as far as the row test needs it: as horizon_elevation, except
+// that when the sine of the elevation is negative (and above -1) the square
+// root and the arctangent are left out, since the elevation they would store
+// is then negative for certain and they cannot fail.
+//
+// Returns:  true   moon.elevation is the elevation, as horizon_elevation gives it
+//           false  the Moon is below the horizon; moon.elevation holds the
+//                  (negative) sine of the elevation, not the elevation
+// Notes:
+//  1. The same program lines are started in the same order either way, and
+//     every failure horizon_elevation raises is raised at the same line.
+bool horizon_elevation_for_rows(MoonPosition& moon, const StationAngles& station, MoonTrig& trig);
+
 }  // namespace moontrack

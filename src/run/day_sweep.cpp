@@ -88,10 +88,10 @@ void sweep_day(RunContext& run, const RequestRange& range, const StationAngles& 
       same_count = {count_bits, true, moon, trig.declination, bounds};
     }
     moon.gha = greenwich_hour_angle(days_at_0h, day_fraction, moon.right_ascension);
-    horizon_elevation(moon, station, trig);
+    const bool elevation_known = horizon_elevation_for_rows(moon, station, trig);
 
     begin_line(line::below_horizon_test);
-    const bool selected = moon.elevation >= 0.0F;
+    const bool selected = elevation_known && moon.elevation >= 0.0F;
     begin_line(line::above_limit_test);
     if (selected && !(elevation_limit < ext{moon.elevation})) {
       moon.azimuth = horizon_azimuth(moon, station, trig);

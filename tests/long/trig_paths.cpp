@@ -38,7 +38,7 @@ float failure_value(const RunFailure& f) {
 // One instant as the day sweep computes it, with the step values of each
 // formula recorded on the way.
 void instant_values(float days_at_0h, float hhmm, const StationAngles& station,
-                    std::vector<float>& out) {
+                    float elevation_limit_deg, std::vector<float>& out, long& selection_differences) {
   const auto put = [&out](float v) { out.push_back(v); };
   try {
     const float day_fraction = day_fraction_of(hhmm);
@@ -81,7 +81,23 @@ void instant_values(float days_at_0h, float hhmm, const StationAngles& station,
     moon.gha = greenwich_hour_angle(days_at_0h, day_fraction, moon.right_ascension);
     put(moon.gha);
 
+    // The row selection as the sweep makes it, with the elevation's short
+    // cut, and as the full elevation gives it: they must agree.
+    const ext limit = ext{elevation_limit_deg} * ext{rad_per_deg};
+    MoonPosition sweep_moon = moon;
+    MoonTrig sweep_trig = trig;
+    const bool known = horizon_elevation_for_rows(sweep_moon, station, sweep_trig);
+    const bool sweep_selects = known && sweep_moon.elevation >= 0.0F && !(limit < ext{sweep_moon.elevation});
+
     horizon_elevation(moon, station, trig);
+    const bool full_selects = moon.elevation >= 0.0F && !(limit < ext{moon.elevation});
+    if (sweep_selects != full_selects) ++selection_differences;
+    if (known && std::bit_cast<std::uint32_t>(sweep_moon.elevation) !=
+                     std::bit_cast<std::uint32_t>(moon.elevation)) {
+      ++selection_differences;
+    }
+    put(sweep_selects ? 1.0F : 0.0F);
+    put(full_selects ? 1.0F : 0.0F);
     put(moon.hour_term);
     put(moon.elevation);
     const float se = elevation_sine(moon.declination, moon.hour_term, station.latitude_rad);
@@ -111,7 +127,7 @@ void instant_values(float days_at_0h, float hhmm, const StationAngles& station,
 
 }  // namespace
 
-long day_values(const trig_paths::Day& day, std::vector<float>& out) {
+long day_values(const trig_paths::Day& day, std::vector<float>& out, long& selection_differences) {
   long instants = 0;
   try {
     const float latitude_rad = store(ext{day.latitude_deg} * ext{rad_per_deg});
@@ -126,7 +142,7 @@ long day_values(const trig_paths::Day& day, std::vector<float>& out) {
       if (check == ClockCheck::day_over || end_row_done) break;
       if (check == ClockCheck::clamp_to_end) hhmm = end_hhmm;
       out.push_back(hhmm);
-      instant_values(days_at_0h, hhmm, station, out);
+      instant_values(days_at_0h, hhmm, station, day.elevation_limit_deg, out, selection_differences);
       ++instants;
       end_row_done = hhmm == end_hhmm;
       hhmm = step_clock(hhmm, day.step_minutes);
