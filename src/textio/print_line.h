@@ -69,6 +69,12 @@ struct TemplateLayout {
   std::string_view tmpl;        // the template itself (a constant)
   Field fields[max_fields];
   std::size_t field_count = 0;
+  // The template again, padded with zeros to a fixed size, so that a row
+  // filled in place starts from a copy of known length; empty (padded_size
+  // 0) for a template longer than that.
+  static constexpr std::size_t padded_capacity = 128;
+  char padded[padded_capacity] = {};
+  std::size_t padded_size = 0;
 };
 
 // Takes a template apart; more than max_fields fields, or a template longer

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -315,29 +316,29 @@ void append_number(LineBuffer& line, const TemplateLayout::Field& field, const T
 // fewer copies. False, with nothing written, where a value does not qualify.
 bool fill_fixed_width(TextStream& stream, const TemplateLayout& layout,
                       std::initializer_list<TemplateValue> values) {
-  const std::string_view tmpl = layout.tmpl;
-  char chars[160];
   // Only with a value for every field, and at least one, is the whole
   // template written.
-  if (values.size() == 0 || values.size() != layout.field_count || tmpl.size() > sizeof chars) {
+  if (values.size() == 0 || values.size() != layout.field_count || layout.padded_size == 0) {
     return false;
   }
-  std::copy(tmpl.begin(), tmpl.end(), chars);
+  // A copy of constant length (no library call for these few bytes).
+  char chars[TemplateLayout::padded_capacity];
+  std::memcpy(chars, layout.padded, sizeof chars);
   std::size_t i = 0;
   for (const TemplateValue& v : values) {
     const TemplateLayout::Field& f = layout.fields[i++];
     const std::size_t width = static_cast<std::size_t>(f.end - f.start);
     if (v.is_text) {
       if (v.text.size() != width) return false;
-      std::copy(v.text.begin(), v.text.end(), chars + f.start);
+      for (std::size_t k = 0; k < width; ++k) chars[f.start + k] = v.text[k];
     } else {
-      char text[48];
+      // The integer writer writes nothing where the value does not fit, and
+      // exactly the field's width where it does: in place.
       if (v.units == TemplateValue::no_units) return false;
-      if (units_field_text(numeric_of(f), v.units, text) != width) return false;
-      std::copy(text, text + width, chars + f.start);
+      if (units_field_text(numeric_of(f), v.units, chars + f.start) != width) return false;
     }
   }
-  put_chars(stream, chars, tmpl.size());
+  put_chars(stream, chars, layout.padded_size);
   put_line_end(stream);
   return true;
 }
@@ -375,6 +376,10 @@ TemplateLayout template_layout(std::string_view tmpl) {
   if (tmpl.size() > 0xFFFFU) throw std::invalid_argument("template too long");
   TemplateLayout layout;
   layout.tmpl = tmpl;
+  if (tmpl.size() <= TemplateLayout::padded_capacity) {
+    std::copy(tmpl.begin(), tmpl.end(), layout.padded);
+    layout.padded_size = tmpl.size();
+  }
   for (std::size_t pos = 0;;) {
     const std::optional<TemplateField> f = next_field(tmpl, pos);
     if (!f) break;
