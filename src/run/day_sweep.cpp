@@ -59,6 +59,7 @@ void sweep_day(RunContext& run, const RequestRange& range, const StationAngles& 
   begin_line(line::last_row_reset);
   float last_row_fraction = 2.0F;
   const float days_at_0h = day_number(range.month, range.day, range.year);
+  const SiderealDay sidereal = sidereal_day(days_at_0h);
 
   // The visibility limit and the separator threshold are formulas compared in
   // extended precision; they do not change during the day.
@@ -87,7 +88,7 @@ void sweep_day(RunContext& run, const RequestRange& range, const StationAngles& 
       bounds = window_bounds(moon.declination);
       same_count = {count_bits, true, moon, trig.declination, bounds};
     }
-    moon.gha = greenwich_hour_angle(days_at_0h, day_fraction, moon.right_ascension);
+    moon.gha = greenwich_hour_angle(sidereal, day_fraction, moon.right_ascension);
     const bool elevation_known = horizon_elevation_for_rows(moon, station, trig);
 
     begin_line(line::below_horizon_test);
