@@ -41,6 +41,7 @@ struct SameDayCount {
   bool valid = false;
   MoonPosition moon;             // ecliptic and equatorial fields
   SinCos declination;            // of moon.declination
+  RoughSinCos rough_declination; // of moon.declination, double precision
   WindowBounds bounds;
 };
 
@@ -77,19 +78,23 @@ void sweep_day(RunContext& run, const RequestRange& range, const StationAngles& 
     MoonPosition moon{};
     MoonTrig trig;
     WindowBounds bounds;
+    RoughSinCos rough_declination;
     const auto count_bits = std::bit_cast<std::uint32_t>(days_since_epoch);
     if (same_count.valid && same_count.count_bits == count_bits) {
       moon = same_count.moon;
       trig.declination = same_count.declination;
+      rough_declination = same_count.rough_declination;
       bounds = same_count.bounds;
     } else {
       ecliptic_position(days_since_epoch, moon);
       equatorial_position(moon, trig.declination);
       bounds = window_bounds(moon.declination);
-      same_count = {count_bits, true, moon, trig.declination, bounds};
+      rough_declination = rough_sin_cos(moon.declination);
+      same_count = {count_bits, true, moon, trig.declination, rough_declination, bounds};
     }
     moon.gha = greenwich_hour_angle(sidereal, day_fraction, moon.right_ascension);
-    const bool elevation_known = horizon_elevation_for_rows(moon, station, trig);
+    const bool elevation_known =
+        horizon_elevation_for_rows(moon, station, trig, rough_declination);
 
     begin_line(line::below_horizon_test);
     const bool selected = elevation_known && moon.elevation >= 0.0F;

@@ -86,7 +86,8 @@ void instant_values(float days_at_0h, float hhmm, const StationAngles& station,
     const ext limit = ext{elevation_limit_deg} * ext{rad_per_deg};
     MoonPosition sweep_moon = moon;
     MoonTrig sweep_trig = trig;
-    const bool known = horizon_elevation_for_rows(sweep_moon, station, sweep_trig);
+    const bool known = horizon_elevation_for_rows(sweep_moon, station, sweep_trig,
+                                                  rough_sin_cos(moon.declination));
     const bool sweep_selects = known && sweep_moon.elevation >= 0.0F && !(limit < ext{sweep_moon.elevation});
 
     horizon_elevation(moon, station, trig);
