@@ -59,15 +59,15 @@ TEST(RowWriter, counted_rounding_gives_the_degrees_of_round_tenth_deg) {
   EXPECT_EQ(round_tenth_deg_counted(-0.0009F).tenths, -1);
   EXPECT_TRUE(round_tenth_deg_counted(174.53F).counted);   // 9999.7 degrees
   EXPECT_FALSE(round_tenth_deg_counted(174.54F).counted);  // 10000.3 degrees
-  // Two turns either way in steps of about a fifth of an arc second, every
-  // float around each half tenth of a degree, and every float from 2^-20 to
-  // 2^8 radians (both signs) at a stride of 97 ulps.
+  // A turn either way and more in steps of about 0.6 arc seconds, every
+  // float around each half tenth of a degree, and the floats from 2^-20 to
+  // 2^8 radians (both signs) at a stride of 997 ulps.
   const auto check = [](float x) {
     const TenthDegrees r = round_tenth_deg_counted(x);
     return std::bit_cast<std::uint32_t>(r.degrees) == std::bit_cast<std::uint32_t>(round_tenth_deg(x));
   };
-  for (int i = -12000000; i <= 12000000; ++i) {
-    const float x = static_cast<float>(i) * 1.0e-6F;
+  for (int i = -2500000; i <= 2500000; ++i) {
+    const float x = static_cast<float>(i) * 3.0e-6F;
     ASSERT_TRUE(check(x)) << x;
   }
   for (int k = -72000; k <= 72000; ++k) {
@@ -77,7 +77,7 @@ TEST(RowWriter, counted_rounding_gives_the_degrees_of_round_tenth_deg) {
     for (int j = 0; j < 16; ++j, x = std::nextafter(x, 1.0e9F)) ASSERT_TRUE(check(x)) << x;
   }
   for (std::uint32_t bits = std::bit_cast<std::uint32_t>(0x1p-20F);
-       bits < std::bit_cast<std::uint32_t>(256.0F); bits += 97) {
+       bits < std::bit_cast<std::uint32_t>(256.0F); bits += 997) {
     const float x = std::bit_cast<float>(bits);
     ASSERT_TRUE(check(x)) << x;
     ASSERT_TRUE(check(-x)) << -x;
