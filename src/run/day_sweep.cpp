@@ -9,6 +9,7 @@
 #include "calendar/clock_walk.h"
 #include "calendar/day_number.h"
 #include "lunar/angle_constants.h"
+#include "lunar/below_horizon_bound.h"
 #include "lunar/classify_window.h"
 #include "lunar/ecliptic_position.h"
 #include "lunar/equatorial_position.h"
@@ -36,9 +37,13 @@ void empty_line(Console& console) { print_line(console.stream, {txt("")}); }
 // five or six one-minute rows) get them from the first of them instead of
 // computing the same values again. The hour angle and everything after it
 // still follow every clock step.
+// A count whose Moon is certainly below the horizon at all of its instants
+// (count_certainly_below) gets no values: none of its instants is shown, and
+// nothing reads the values of an instant that is not shown.
 struct SameDayCount {
   std::uint32_t count_bits = 0;  // the day count the values belong to, bit for bit
   bool valid = false;
+  bool below = false;            // certainly below the horizon; no values
   MoonPosition moon;             // ecliptic and equatorial fields
   SinCos declination;            // of moon.declination
   RoughSinCos rough_declination; // of moon.declination, double precision
@@ -48,6 +53,30 @@ struct SameDayCount {
 // The rows of one day, 0000 to 2400, on the clock of `schedule`.
 // The calendar, lunar and printer operations start their own program lines;
 // the sweep starts the lines of its own steps.
+// The lines an instant of a count certainly below the horizon would start,
+// in their order: the position series and window limits on the first
+// instant of the count, the hour angle and the elevation on every instant.
+void start_position_lines() {
+  for (const std::uint16_t n :
+       {line::mean_longitude, line::mean_anomaly, line::sun_mean_anomaly, line::mean_elongation,
+        line::arg_latitude, line::longitude_step_1, line::longitude_step_2,
+        line::longitude_step_3, line::longitude_step_4, line::latitude_argument,
+        line::ecl_latitude, line::sin_declination, line::declination, line::ra_cos_part,
+        line::ra_sin_part, line::ra_arctan, line::right_ascension, line::window_u_low,
+        line::window_u_high, line::window_w_high, line::window_j_high}) {
+    begin_line(n);
+  }
+}
+
+void start_below_horizon_lines() {
+  for (const std::uint16_t n :
+       {line::sidereal_base, line::sidereal_hours, line::sidereal_reduce, line::gha_raw,
+        line::gha_range, line::hour_term, line::elevation_sine, line::elevation_cosine,
+        line::elevation}) {
+    begin_line(n);
+  }
+}
+
 void sweep_day(RunContext& run, const RequestRange& range, const StationAngles& station,
                ClockSchedule& schedule) {
   const RunSettings& s = run.settings;
@@ -61,6 +90,7 @@ void sweep_day(RunContext& run, const RequestRange& range, const StationAngles& 
   float last_row_fraction = 2.0F;
   const float days_at_0h = day_number(range.month, range.day, range.year);
   const SiderealDay sidereal = sidereal_day(days_at_0h);
+  const HorizonBoundDay bound = horizon_bound_day(station, days_at_0h, sidereal);
 
   // The visibility limit and the separator threshold are formulas compared in
   // extended precision; they do not change during the day.
@@ -80,6 +110,18 @@ void sweep_day(RunContext& run, const RequestRange& range, const StationAngles& 
     WindowBounds bounds;
     RoughSinCos rough_declination;
     const auto count_bits = std::bit_cast<std::uint32_t>(days_since_epoch);
+    if (!(same_count.valid && same_count.count_bits == count_bits) &&
+        count_certainly_below(bound, days_since_epoch, day_fraction)) {
+      start_position_lines();
+      same_count = {count_bits, true, true, {}, {}, {}, {}};
+    }
+    if (same_count.valid && same_count.count_bits == count_bits && same_count.below) {
+      start_below_horizon_lines();
+      begin_line(line::below_horizon_test);
+      begin_line(line::above_limit_test);
+      walk.step();
+      continue;
+    }
     if (same_count.valid && same_count.count_bits == count_bits) {
       moon = same_count.moon;
       trig.declination = same_count.declination;
@@ -90,7 +132,7 @@ void sweep_day(RunContext& run, const RequestRange& range, const StationAngles& 
       equatorial_position(moon, trig.declination);
       bounds = window_bounds(moon.declination);
       rough_declination = rough_sin_cos(moon.declination);
-      same_count = {count_bits, true, moon, trig.declination, rough_declination, bounds};
+      same_count = {count_bits, true, false, moon, trig.declination, rough_declination, bounds};
     }
     moon.gha = greenwich_hour_angle(sidereal, day_fraction, moon.right_ascension);
     const bool elevation_known =
