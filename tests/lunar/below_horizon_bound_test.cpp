@@ -20,7 +20,8 @@ float rad(float deg) { return store(ext{deg} * ext{rad_per_deg}); }
 
 // Angle between two directions given as longitude and latitude.
 double distance(double lon1, double lat1, double lon2, double lat2) {
-  const double c = std::sin(lat1) * std::sin(lat2) + std::cos(lat1) * std::cos(lat2) * std::cos(lon1 - lon2);
+  const double c =
+      std::sin(lat1) * std::sin(lat2) + std::cos(lat1) * std::cos(lat2) * std::cos(lon1 - lon2);
   return std::acos(std::fmin(1.0, c));
 }
 
