@@ -19,4 +19,9 @@ namespace moontrack {
 //  2. Comparisons between stored floats; line classify_window. Cannot fail.
 char classify_window(float declination, float gha, const WindowBounds& bounds);
 
+// The same from the two angles already rounded, d and g of note 1, for a
+// caller that has them for the row too. Starts no line of its own (the
+// caller starts classify_window).
+char classify_rounded_window(float declination_deg, float gha_deg, const WindowBounds& bounds);
+
 }  // namespace moontrack

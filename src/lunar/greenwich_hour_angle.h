@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "numeric/checked_arith.h"
+
 namespace moontrack {
 
 // Sidereal base of the day: the sidereal hours gained beyond 24 per day.
@@ -54,5 +56,23 @@ float hour_angle_in_range(float raw);
 //     every clock step even where days_since_epoch stays the same float.
 //  2. Cannot fail for the values a run produces.
 float greenwich_hour_angle(float days_at_0h, float day_fraction, float right_ascension);
+
+// The terms of the sidereal time that belong to the day, not to the instant.
+struct SiderealDay {
+  float g0 = 0.0F;        // sidereal_base(days_at_0h)
+  ext g0_in_day = 0.0L;   // g0 - floor(g0 / 24) * 24, the day's term of the
+                          // sidereal hours, unrounded as the formula uses it
+};
+
+// Given:   days_at_0h   float   days to 0h UT of the date
+// Returns:  SiderealDay
+// Notes:   computed once a day. Starts no line: it cannot fail (a float day
+//          count times 0.0657 stays within the float range, and a division
+//          by 24 and a floor cannot fault).
+SiderealDay sidereal_day(float days_at_0h);
+
+// greenwich_hour_angle with the day's terms computed before: the same value,
+// the same program lines started in the same order.
+float greenwich_hour_angle(const SiderealDay& day, float day_fraction, float right_ascension);
 
 }  // namespace moontrack

@@ -8,11 +8,21 @@ namespace moontrack {
 
 // The station as the horizon formulas use it: its position and the sine and
 // cosine of its latitude, which stay the same for the whole run.
+// Sines and cosines in double precision, from the C library's double
+// functions, for the below-the-horizon test of horizon_elevation_for_rows.
+struct RoughSinCos {
+  double sin = 0.0;
+  double cos = 1.0;
+  bool usable = false;  // the angle is within +-1000 radians
+};
+RoughSinCos rough_sin_cos(float x);
+
 struct StationAngles {
   float latitude_rad = 0.0F;   // radians, positive north
   float longitude_rad = 0.0F;  // radians, positive west
   SinCos latitude;             // of latitude_rad; beyond the trig limit the
                                // first formula using it fails
+  RoughSinCos rough_latitude;  // of latitude_rad
 };
 
 StationAngles station_angles(float latitude_rad, float longitude_rad);
@@ -63,5 +73,24 @@ void horizon_elevation(MoonPosition& moon, float latitude_rad, float longitude_r
 // The same with the station's angles of the run and the instant's
 // trig.declination; also fills trig.hour_term.
 void horizon_elevation(MoonPosition& moon, const StationAngles& station, MoonTrig& trig);
+
+// The elevation as far as the row test needs it: as horizon_elevation, except
+// that when the sine of the elevation is negative (and above -1) the square
+// root and the arctangent are left out, since the elevation they would store
+// is then negative for certain and they cannot fail.
+//
+// Returns:  true   moon.elevation is the elevation, as horizon_elevation gives it
+//           false  the Moon is below the horizon; moon.elevation holds the
+//                  (negative) sine of the elevation, not the elevation
+// Notes:
+//  1. The same program lines are started in the same order either way, and
+//     every failure horizon_elevation raises is raised at the same line.
+//  2. With rough_declination (rough_sin_cos(moon.declination)) given, a
+//     Moon far enough below the horizon is found from a double-precision
+//     estimate of the elevation's sine, without the extended sine and cosine
+//     of the hour term; trig.hour_term is then left marked as not computed
+//     and moon.elevation holds a negative stand-in.
+bool horizon_elevation_for_rows(MoonPosition& moon, const StationAngles& station, MoonTrig& trig,
+                                const RoughSinCos& rough_declination = {});
 
 }  // namespace moontrack

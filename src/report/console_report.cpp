@@ -33,4 +33,6 @@ void write_row(TextStream& console, float hhmm, const MoonPosition& moon, char w
   print_row(console, row_values(hhmm, moon, window_mark));
 }
 
+void write_row(TextStream& console, const RowValues& values) { print_row(console, values); }
+
 }  // namespace moontrack

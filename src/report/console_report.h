@@ -3,6 +3,7 @@
 #pragma once
 
 #include "lunar/moon_position.h"
+#include "report/row_values.h"
 #include "report/run_settings.h"
 #include "textio/text_stream.h"
 
@@ -19,5 +20,8 @@ void write_day_header(TextStream& console, const RequestRange& range, float hhmm
 
 // One row: clock, azimuth, elevation, GHA, declination and window mark.
 void write_row(TextStream& console, float hhmm, const MoonPosition& moon, char window_mark);
+// The same from the row's values (row_values), computed once for the console
+// and the printer.
+void write_row(TextStream& console, const RowValues& values);
 
 }  // namespace moontrack

@@ -123,16 +123,30 @@ void printer_separator(TextStream& printer, PageCounters& pages) {
   count_lines(pages, 1);
 }
 
-void write_printer_row(TextStream& printer, PageCounters& pages, float hhmm,
-                       const MoonPosition& position, char window_mark) {
-  begin_line(line::printer_row);
-  print_row(printer, row_values(hhmm, position, window_mark));
+namespace {
+
+// The row on line printer_row, then its count and the page feed it may call for.
+void print_and_count_row(TextStream& printer, PageCounters& pages, const RowValues& values) {
+  print_row(printer, values);
   begin_line(line::printer_row_count);
   count_lines(pages, 1);
   if (static_cast<ext>(pages.lines_on_page) >= row_limit) {
     measure_feed(pages);
     page_feed(printer, pages);
   }
+}
+
+}  // namespace
+
+void write_printer_row(TextStream& printer, PageCounters& pages, float hhmm,
+                       const MoonPosition& position, char window_mark) {
+  begin_line(line::printer_row);
+  print_and_count_row(printer, pages, row_values(hhmm, position, window_mark));
+}
+
+void write_printer_row(TextStream& printer, PageCounters& pages, const RowValues& values) {
+  begin_line(line::printer_row);
+  print_and_count_row(printer, pages, values);
 }
 
 void printer_day_gap(TextStream& printer, PageCounters& pages) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "lunar/moon_position.h"
+#include "report/row_values.h"
 #include "report/run_settings.h"
 #include "textio/text_stream.h"
 
@@ -39,6 +40,8 @@ void printer_separator(TextStream& printer, PageCounters& pages);
 // One row, then a page feed once the page holds 60 lines.
 void write_printer_row(TextStream& printer, PageCounters& pages, float hhmm,
                        const MoonPosition& position, char window_mark);
+// The same from the row's values (row_values).
+void write_printer_row(TextStream& printer, PageCounters& pages, const RowValues& values);
 
 // Two empty lines between days.
 void printer_day_gap(TextStream& printer, PageCounters& pages);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/row_values.h"
 
+#include <cmath>
 #include <string_view>
 
 #include "lunar/round_tenth_deg.h"
@@ -10,13 +11,29 @@
 
 namespace moontrack {
 
+std::int32_t units_of_clock(float clock) {
+  if (!(std::fabs(clock) < 1.0e5F)) return TemplateValue::no_units;
+  return static_cast<std::int32_t>(clock);
+}
+
+namespace {
+
+void put_angle(float radians, float& degrees, std::int32_t& tenths) {
+  const TenthDegrees r = round_tenth_deg_counted(radians);
+  degrees = r.degrees;
+  tenths = r.counted ? r.tenths : TemplateValue::no_units;
+}
+
+}  // namespace
+
 RowValues row_values(float hhmm, const MoonPosition& position, char mark) {
   RowValues values;
   values.clock = store(floor_of(static_cast<ext>(hhmm) + 0.5L));
-  values.azimuth_deg = round_tenth_deg(position.azimuth);
-  values.elevation_deg = round_tenth_deg(position.elevation);
-  values.gha_deg = round_tenth_deg(position.gha);
-  values.declination_deg = round_tenth_deg(position.declination);
+  values.clock_units = units_of_clock(values.clock);
+  put_angle(position.azimuth, values.azimuth_deg, values.azimuth_tenths);
+  put_angle(position.elevation, values.elevation_deg, values.elevation_tenths);
+  put_angle(position.gha, values.gha_deg, values.gha_tenths);
+  put_angle(position.declination, values.declination_deg, values.declination_tenths);
   values.mark = mark;
   return values;
 }
@@ -24,8 +41,11 @@ RowValues row_values(float hhmm, const MoonPosition& position, char mark) {
 void print_row(TextStream& stream, const RowValues& values) {
   static const TemplateLayout layout = template_layout(row_template);
   print_template_line(stream, layout,
-                      {tnum(values.clock), tnum(values.azimuth_deg), tnum(values.elevation_deg),
-                       tnum(values.gha_deg), tnum(values.declination_deg),
+                      {tunits(values.clock, values.clock_units),
+                       tunits(values.azimuth_deg, values.azimuth_tenths),
+                       tunits(values.elevation_deg, values.elevation_tenths),
+                       tunits(values.gha_deg, values.gha_tenths),
+                       tunits(values.declination_deg, values.declination_tenths),
                        ttxt(std::string_view(&values.mark, 1))});
 }
 

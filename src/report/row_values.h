@@ -2,7 +2,10 @@
 // The six values of one table row, shared by the console and the printer.
 #pragma once
 
+#include <cstdint>
+
 #include "lunar/moon_position.h"
+#include "textio/print_line.h"
 #include "textio/text_stream.h"
 
 namespace moontrack {
@@ -14,7 +17,20 @@ struct RowValues {
   float gha_deg = 0.0F;          // degrees to one decimal
   float declination_deg = 0.0F;  // degrees to one decimal, printed with its sign
   char mark = ' ';               // window mark: 'U', 'W', 'J' or ' '
+  // The same five numbers as whole numbers, the clock in units and the
+  // angles in tenths of a degree, for the row writer's integer fields;
+  // TemplateValue::no_units where a value is too large for them (the float
+  // is then formatted).
+  std::int32_t clock_units = TemplateValue::no_units;
+  std::int32_t azimuth_tenths = TemplateValue::no_units;
+  std::int32_t elevation_tenths = TemplateValue::no_units;
+  std::int32_t gha_tenths = TemplateValue::no_units;
+  std::int32_t declination_tenths = TemplateValue::no_units;
 };
+
+// The clock value of a row as a whole number, or TemplateValue::no_units
+// beyond 10^5 (it is a whole float already).
+std::int32_t units_of_clock(float clock);
 
 // The values a row shows for one selected instant.
 //

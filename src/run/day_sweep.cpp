@@ -6,10 +6,10 @@
 
 #include "calendar/advance_date.h"
 #include "calendar/clock_check.h"
-#include "calendar/day_fraction_of.h"
+#include "calendar/clock_walk.h"
 #include "calendar/day_number.h"
-#include "calendar/step_clock.h"
 #include "lunar/angle_constants.h"
+#include "lunar/below_horizon_bound.h"
 #include "lunar/classify_window.h"
 #include "lunar/ecliptic_position.h"
 #include "lunar/equatorial_position.h"
@@ -19,6 +19,7 @@
 #include "lunar/window_bounds.h"
 #include "report/console_report.h"
 #include "report/printer_copy.h"
+#include "report/row_values.h"
 #include "numeric/checked_arith.h"
 #include "textio/print_line.h"
 #include "numeric/program_line.h"
@@ -36,18 +37,48 @@ void empty_line(Console& console) { print_line(console.stream, {txt("")}); }
 // five or six one-minute rows) get them from the first of them instead of
 // computing the same values again. The hour angle and everything after it
 // still follow every clock step.
+// A count whose Moon is certainly below the horizon at all of its instants
+// (count_certainly_below) gets no values: none of its instants is shown, and
+// nothing reads the values of an instant that is not shown.
 struct SameDayCount {
   std::uint32_t count_bits = 0;  // the day count the values belong to, bit for bit
   bool valid = false;
+  bool below = false;            // certainly below the horizon; no values
   MoonPosition moon;             // ecliptic and equatorial fields
   SinCos declination;            // of moon.declination
+  RoughSinCos rough_declination; // of moon.declination, double precision
   WindowBounds bounds;
 };
 
-// The rows of one day, 0000 to 2400.
+// The rows of one day, 0000 to 2400, on the clock of `schedule`.
 // The calendar, lunar and printer operations start their own program lines;
 // the sweep starts the lines of its own steps.
-void sweep_day(RunContext& run, const RequestRange& range, const StationAngles& station) {
+// The lines an instant of a count certainly below the horizon would start,
+// in their order: the position series and window limits on the first
+// instant of the count, the hour angle and the elevation on every instant.
+void start_position_lines() {
+  for (const std::uint16_t n :
+       {line::mean_longitude, line::mean_anomaly, line::sun_mean_anomaly, line::mean_elongation,
+        line::arg_latitude, line::longitude_step_1, line::longitude_step_2,
+        line::longitude_step_3, line::longitude_step_4, line::latitude_argument,
+        line::ecl_latitude, line::sin_declination, line::declination, line::ra_cos_part,
+        line::ra_sin_part, line::ra_arctan, line::right_ascension, line::window_u_low,
+        line::window_u_high, line::window_w_high, line::window_j_high}) {
+    begin_line(n);
+  }
+}
+
+void start_below_horizon_lines() {
+  for (const std::uint16_t n :
+       {line::sidereal_base, line::sidereal_hours, line::sidereal_reduce, line::gha_raw,
+        line::gha_range, line::hour_term, line::elevation_sine, line::elevation_cosine,
+        line::elevation}) {
+    begin_line(n);
+  }
+}
+
+void sweep_day(RunContext& run, const RequestRange& range, const StationAngles& station,
+               ClockSchedule& schedule) {
   const RunSettings& s = run.settings;
   Console& con = run.console;
 
@@ -58,50 +89,57 @@ void sweep_day(RunContext& run, const RequestRange& range, const StationAngles& 
   begin_line(line::last_row_reset);
   float last_row_fraction = 2.0F;
   const float days_at_0h = day_number(range.month, range.day, range.year);
+  const SiderealDay sidereal = sidereal_day(days_at_0h);
+  const HorizonBoundDay bound = horizon_bound_day(station, days_at_0h, sidereal);
 
   // The visibility limit and the separator threshold are formulas compared in
   // extended precision; they do not change during the day.
   const ext elevation_limit = ext{s.elevation_limit_deg} * ext{rad_per_deg};
   const ext separator_gap = divide(2.0L * ext{s.step_minutes}, 1440.0L);
 
-  // The row at 2400 is the day's last. The day-end test alone would not
-  // always end the day after it: the clock past 2400 and its overshoot are
-  // rounded to floats, so for increments such as 2.7 or 13.7 the overshoot
-  // comes out a little short of one step and the test would clamp to 2400
-  // again, for ever; an increment too small to move a float clock near 2400
-  // would stay there.
-  bool end_row_done = false;
   SameDayCount same_count;
-  for (;;) {
-    const ClockCheck check = clock_check(hhmm, s.step_minutes);
-    if (check == ClockCheck::day_over || end_row_done) break;
-    if (check == ClockCheck::clamp_to_end) {
-      begin_line(line::clock_clamp);
-      hhmm = end_hhmm;
-    }
-    const float day_fraction = day_fraction_of(hhmm);
+  ClockWalk walk(schedule, s.step_minutes);
+  while (walk.next_row()) {
+    hhmm = walk.hhmm();
+    const float day_fraction = walk.day_fraction();
     begin_line(line::days_since_epoch);
     const float days_since_epoch = store(ext{days_at_0h} + ext{day_fraction});
 
     MoonPosition moon{};
     MoonTrig trig;
     WindowBounds bounds;
+    RoughSinCos rough_declination;
     const auto count_bits = std::bit_cast<std::uint32_t>(days_since_epoch);
+    if (!(same_count.valid && same_count.count_bits == count_bits) &&
+        count_certainly_below(bound, days_since_epoch, day_fraction)) {
+      start_position_lines();
+      same_count = {count_bits, true, true, {}, {}, {}, {}};
+    }
+    if (same_count.valid && same_count.count_bits == count_bits && same_count.below) {
+      start_below_horizon_lines();
+      begin_line(line::below_horizon_test);
+      begin_line(line::above_limit_test);
+      walk.step();
+      continue;
+    }
     if (same_count.valid && same_count.count_bits == count_bits) {
       moon = same_count.moon;
       trig.declination = same_count.declination;
+      rough_declination = same_count.rough_declination;
       bounds = same_count.bounds;
     } else {
       ecliptic_position(days_since_epoch, moon);
       equatorial_position(moon, trig.declination);
       bounds = window_bounds(moon.declination);
-      same_count = {count_bits, true, moon, trig.declination, bounds};
+      rough_declination = rough_sin_cos(moon.declination);
+      same_count = {count_bits, true, false, moon, trig.declination, rough_declination, bounds};
     }
-    moon.gha = greenwich_hour_angle(days_at_0h, day_fraction, moon.right_ascension);
-    horizon_elevation(moon, station, trig);
+    moon.gha = greenwich_hour_angle(sidereal, day_fraction, moon.right_ascension);
+    const bool elevation_known =
+        horizon_elevation_for_rows(moon, station, trig, rough_declination);
 
     begin_line(line::below_horizon_test);
-    const bool selected = moon.elevation >= 0.0F;
+    const bool selected = elevation_known && moon.elevation >= 0.0F;
     begin_line(line::above_limit_test);
     if (selected && !(elevation_limit < ext{moon.elevation})) {
       moon.azimuth = horizon_azimuth(moon, station, trig);
@@ -112,15 +150,21 @@ void sweep_day(RunContext& run, const RequestRange& range, const StationAngles& 
           printer_separator(run.printer.stream, run.pages);
         }
       }
-      const char mark = classify_window(moon.declination, moon.gha, bounds);
+      // The row's values once, for the window test, the console and the
+      // printer. Rounding the azimuth and the elevation here on line
+      // classify_window rather than on the row's own line changes no failure
+      // report: the angles of a chain that got this far lie within a turn,
+      // where the rounding cannot overflow.
+      begin_line(line::classify_window);
+      RowValues row = row_values(hhmm, moon, ' ');
+      row.mark = classify_rounded_window(row.declination_deg, row.gha_deg, bounds);
       begin_line(line::console_row);
-      write_row(con.stream, hhmm, moon, mark);
-      if (s.hard_copy) write_printer_row(run.printer.stream, run.pages, hhmm, moon, mark);
+      write_row(con.stream, row);
+      if (s.hard_copy) write_printer_row(run.printer.stream, run.pages, row);
       begin_line(line::last_row_fraction);
       last_row_fraction = day_fraction;
     }
-    end_row_done = hhmm == end_hhmm;
-    hhmm = step_clock(hhmm, s.step_minutes);
+    walk.step();
   }
 }
 
@@ -130,8 +174,10 @@ void run_request(RunContext& run, RequestRange& range) {
   // The station's sines and cosines, once for all the request's instants.
   const StationAngles station =
       station_angles(run.settings.latitude_rad, run.settings.longitude_rad);
+  // The clock of the request's first day, replayed on the others.
+  ClockSchedule schedule;
   for (;;) {
-    sweep_day(run, range, station);
+    sweep_day(run, range, station, schedule);
     begin_line(line::end_of_day_line);
     empty_line(run.console);
     begin_line(line::days_left_count);

@@ -2,6 +2,7 @@
 // Lines of items (numbers, texts, column advances) and template rows.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -40,9 +41,18 @@ struct TemplateValue {
   bool is_text = false;
   float number = 0.0F;
   std::string_view text;
+  // For a number, where the caller knows it: the same value as a whole
+  // number of its field's last decimal place (tenths in a field with one
+  // decimal, units in one without). Written with integer arithmetic where the
+  // field holds it; otherwise, or when `no_units`, `number` is formatted.
+  std::int32_t units = no_units;
+  static constexpr std::int32_t no_units = INT32_MIN;
 };
-inline TemplateValue tnum(float value) { return {false, value, {}}; }
-inline TemplateValue ttxt(std::string_view text) { return {true, 0.0F, text}; }
+inline TemplateValue tnum(float value) { return {false, value, {}, TemplateValue::no_units}; }
+inline TemplateValue ttxt(std::string_view text) { return {true, 0.0F, text, TemplateValue::no_units}; }
+// A number together with its value in units of the field's last decimal
+// place: `value` must be the float nearest to units / 10^decimals.
+inline TemplateValue tunits(float value, std::int32_t units) { return {false, value, {}, units}; }
 
 // A template ("#", ".", "+" numeric fields, "&" text fields, other
 // characters literal) taken apart once, for a template written many times.
@@ -59,6 +69,12 @@ struct TemplateLayout {
   std::string_view tmpl;        // the template itself (a constant)
   Field fields[max_fields];
   std::size_t field_count = 0;
+  // The template again, padded with zeros to a fixed size, so that a row
+  // filled in place starts from a copy of known length; empty (padded_size
+  // 0) for a template longer than that.
+  static constexpr std::size_t padded_capacity = 128;
+  char padded[padded_capacity] = {};
+  std::size_t padded_size = 0;
 };
 
 // Takes a template apart; more than max_fields fields, or a template longer
@@ -77,6 +93,12 @@ void print_template_line(TextStream& stream, const TemplateLayout& layout,
 // `field` is the field's own characters, for example "+##.#". The same text
 // as print_template_line writes, through the same short cut.
 std::string template_field_text(std::string_view field, float value);
+
+// The text of the integer writer for a value of `units` units of the
+// field's last decimal place, or "" where it leaves the field to the general
+// formatter (more than one decimal, more than five digits, a value wider
+// than the field).
+std::string template_field_text_of_units(std::string_view field, std::int32_t units);
 
 // The same through the exact decimal expansion alone, without the short cut
 // that print_template_line takes for values a few digits long.

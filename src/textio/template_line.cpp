@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -208,6 +209,58 @@ std::size_t short_field_text(const NumericField& f, float value, char* out) {
   return n;
 }
 
+// The integer writer: a field's text for a value given as a whole number of
+// the field's last decimal place, in fields of at most one decimal, for
+// values of at most five digits that fit the field; 0 where it leaves the
+// field to the general formatter.
+//
+// Why it gives the same text as numeric_field_text for the float nearest to
+// units / 10^decimals: that float's 16-digit decimal, rounded half up at the
+// field's decimals, is `units` again (the float is within a relative 2^-24
+// of it, far less than half a unit), and the sign is that of the float,
+// which is negative exactly when units is. The layout rules are those of
+// numeric_field_text. The template tests check every units value of the
+// row's field shapes against the general formatter.
+constexpr std::int32_t units_limit = 99999;
+constexpr int units_max_decimals = 1;
+
+std::size_t units_field_text(const NumericField& f, std::int32_t units, char* out) {
+  if (f.decimals > units_max_decimals || units < -units_limit || units > units_limit) return 0;
+  const bool negative = units < 0;
+  std::int32_t magnitude = negative ? -units : units;
+  char fraction = '\0';
+  if (f.decimals == 1) {
+    fraction = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  }
+  char sign = '\0';
+  if (negative) {
+    sign = '-';
+  } else if (f.signed_field) {
+    sign = '+';
+  }
+  char digits[8];
+  int whole = 0;
+  for (std::int32_t i = magnitude; i != 0; i /= 10) digits[whole++] = static_cast<char>('0' + i % 10);
+  int needed = whole + (sign != '\0' ? 1 : 0);
+  if (needed > f.positions) return 0;
+  bool leading_zero = false;
+  if (whole == 0 && needed < f.positions) {
+    leading_zero = true;
+    ++needed;
+  }
+  std::size_t n = 0;
+  for (int i = needed; i < f.positions; ++i) out[n++] = ' ';
+  if (sign != '\0') out[n++] = sign;
+  if (leading_zero) out[n++] = '0';
+  while (whole > 0) out[n++] = digits[--whole];
+  if (f.decimals == 1) {
+    out[n++] = '.';
+    out[n++] = fraction;
+  }
+  return n;
+}
+
 NumericField numeric_of(const TemplateLayout::Field& f) {
   return NumericField{f.positions, f.decimals, f.signed_field};
 }
@@ -236,15 +289,58 @@ struct LineBuffer {
   void append(std::string_view text) { append(text.data(), text.size()); }
 };
 
-void append_number(LineBuffer& line, const TemplateLayout::Field& field, float value) {
+void append_number(LineBuffer& line, const TemplateLayout::Field& field, const TemplateValue& v) {
   const NumericField f = numeric_of(field);
   char text[48];
+  if (v.units != TemplateValue::no_units) {
+    const std::size_t n = units_field_text(f, v.units, text);
+    if (n > 0) {
+      line.append(text, n);
+      return;
+    }
+  }
+  const float value = v.number;
   const std::size_t n = short_field_text(f, value, text);
   if (n > 0) {
     line.append(text, n);
   } else {
     line.append(numeric_field_text(f, value));
   }
+}
+
+// A table row where every value fills its field exactly: numbers given in
+// units that the integer writer writes (its text is then as wide as the
+// field) and texts as long as their field. The template is copied whole and
+// each field overwritten in place, then the line goes to the stream in one
+// run and is ended: the same characters as the field-by-field path, with
+// fewer copies. False, with nothing written, where a value does not qualify.
+bool fill_fixed_width(TextStream& stream, const TemplateLayout& layout,
+                      std::initializer_list<TemplateValue> values) {
+  // Only with a value for every field, and at least one, is the whole
+  // template written.
+  if (values.size() == 0 || values.size() != layout.field_count || layout.padded_size == 0) {
+    return false;
+  }
+  // A copy of constant length (no library call for these few bytes).
+  char chars[TemplateLayout::padded_capacity];
+  std::memcpy(chars, layout.padded, sizeof chars);
+  std::size_t i = 0;
+  for (const TemplateValue& v : values) {
+    const TemplateLayout::Field& f = layout.fields[i++];
+    const std::size_t width = static_cast<std::size_t>(f.end - f.start);
+    if (v.is_text) {
+      if (v.text.size() != width) return false;
+      for (std::size_t k = 0; k < width; ++k) chars[f.start + k] = v.text[k];
+    } else {
+      // The integer writer writes nothing where the value does not fit, and
+      // exactly the field's width where it does: in place.
+      if (v.units == TemplateValue::no_units) return false;
+      if (units_field_text(numeric_of(f), v.units, chars + f.start) != width) return false;
+    }
+  }
+  put_chars(stream, chars, layout.padded_size);
+  put_line_end(stream);
+  return true;
 }
 
 std::optional<TemplateField> numeric_field_of(std::string_view field) {
@@ -266,6 +362,12 @@ std::string template_field_text(std::string_view field, float value) {
   return numeric_field_text(f->numeric, value);
 }
 
+std::string template_field_text_of_units(std::string_view field, std::int32_t units) {
+  const std::optional<TemplateField> f = numeric_field_of(field);
+  char text[48];
+  return std::string(text, units_field_text(f->numeric, units, text));
+}
+
 std::string template_field_text_by_expansion(std::string_view field, float value) {
   return numeric_field_text(numeric_field_of(field)->numeric, value);
 }
@@ -274,6 +376,10 @@ TemplateLayout template_layout(std::string_view tmpl) {
   if (tmpl.size() > 0xFFFFU) throw std::invalid_argument("template too long");
   TemplateLayout layout;
   layout.tmpl = tmpl;
+  if (tmpl.size() <= TemplateLayout::padded_capacity) {
+    std::copy(tmpl.begin(), tmpl.end(), layout.padded);
+    layout.padded_size = tmpl.size();
+  }
   for (std::size_t pos = 0;;) {
     const std::optional<TemplateField> f = next_field(tmpl, pos);
     if (!f) break;
@@ -306,6 +412,7 @@ void print_template_line(TextStream& stream, const TemplateLayout& layout,
   }
 
   const std::string_view tmpl = layout.tmpl;
+  if (fill_fixed_width(stream, layout, values)) return;
   LineBuffer line{stream, {}, 0};
   std::size_t pos = 0;
   i = 0;
@@ -315,7 +422,7 @@ void print_template_line(TextStream& stream, const TemplateLayout& layout,
     if (v.is_text) {
       line.append(v.text);
     } else {
-      append_number(line, f, v.number);
+      append_number(line, f, v);
     }
     // The literal text behind the field, up to the next field.
     pos = i < layout.field_count ? layout.fields[i].start : tmpl.size();

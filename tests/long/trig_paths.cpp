@@ -8,6 +8,7 @@
 #include "calendar/day_number.h"
 #include "calendar/step_clock.h"
 #include "lunar/angle_constants.h"
+#include "lunar/below_horizon_bound.h"
 #include "lunar/classify_window.h"
 #include "lunar/ecliptic_position.h"
 #include "lunar/equatorial_position.h"
@@ -35,16 +36,35 @@ float failure_value(const RunFailure& f) {
                               f.line);
 }
 
+// The sweep's decision that the Moon is certainly below the horizon for a
+// whole day count, taken at the first instant of each count as the sweep
+// takes it and applied to the count's other instants.
+struct CountBelow {
+  HorizonBoundDay bound;
+  std::uint32_t count_bits = 0;
+  bool valid = false;
+  bool below = false;
+};
+
 // One instant as the day sweep computes it, with the step values of each
 // formula recorded on the way.
 void instant_values(float days_at_0h, float hhmm, const StationAngles& station,
-                    std::vector<float>& out) {
+                    float elevation_limit_deg, CountBelow& count, std::vector<float>& out,
+                    long& selection_differences) {
   const auto put = [&out](float v) { out.push_back(v); };
+  bool skipped_by_sweep = false;
   try {
     const float day_fraction = day_fraction_of(hhmm);
     put(day_fraction);
     const float days_since_epoch = store(ext{days_at_0h} + ext{day_fraction});
     put(days_since_epoch);
+    const auto bits = std::bit_cast<std::uint32_t>(days_since_epoch);
+    if (!count.valid || count.count_bits != bits) {
+      count.count_bits = bits;
+      count.valid = true;
+      count.below = count_certainly_below(count.bound, days_since_epoch, day_fraction);
+    }
+    skipped_by_sweep = count.below;
     const MeanElements e = mean_elements(days_since_epoch);
     put(e.mean_longitude);
     put(e.mean_anomaly);
@@ -81,7 +101,32 @@ void instant_values(float days_at_0h, float hhmm, const StationAngles& station,
     moon.gha = greenwich_hour_angle(days_at_0h, day_fraction, moon.right_ascension);
     put(moon.gha);
 
+    // The row selection as the sweep makes it, with the elevation's short
+    // cut, and as the full elevation gives it: they must agree.
+    const ext limit = ext{elevation_limit_deg} * ext{rad_per_deg};
+    MoonPosition sweep_moon = moon;
+    MoonTrig sweep_trig = trig;
+    const bool known = horizon_elevation_for_rows(sweep_moon, station, sweep_trig,
+                                                  rough_sin_cos(moon.declination));
+    const bool sweep_selects = known && sweep_moon.elevation >= 0.0F && !(limit < ext{sweep_moon.elevation});
+
     horizon_elevation(moon, station, trig);
+    const bool full_selects = moon.elevation >= 0.0F && !(limit < ext{moon.elevation});
+    if (sweep_selects != full_selects) ++selection_differences;
+    // An instant the sweep leaves out must have a stored elevation sine
+    // strictly between -1 and 0 and an elevation below 0.
+    if (skipped_by_sweep) {
+      const float full_se = elevation_sine(moon.declination, moon.hour_term, station.latitude_rad);
+      if (!(full_se < 0.0F && full_se > -1.0F && moon.elevation < 0.0F) || full_selects) {
+        ++selection_differences;
+      }
+    }
+    if (known && std::bit_cast<std::uint32_t>(sweep_moon.elevation) !=
+                     std::bit_cast<std::uint32_t>(moon.elevation)) {
+      ++selection_differences;
+    }
+    put(sweep_selects ? 1.0F : 0.0F);
+    put(full_selects ? 1.0F : 0.0F);
     put(moon.hour_term);
     put(moon.elevation);
     const float se = elevation_sine(moon.declination, moon.hour_term, station.latitude_rad);
@@ -105,13 +150,15 @@ void instant_values(float days_at_0h, float hhmm, const StationAngles& station,
     put(row.gha_deg);
     put(row.declination_deg);
   } catch (const RunFailure& f) {
+    // Nothing may fail at an instant the sweep leaves out.
+    if (skipped_by_sweep) ++selection_differences;
     put(failure_value(f));
   }
 }
 
 }  // namespace
 
-long day_values(const trig_paths::Day& day, std::vector<float>& out) {
+long day_values(const trig_paths::Day& day, std::vector<float>& out, long& selection_differences) {
   long instants = 0;
   try {
     const float latitude_rad = store(ext{day.latitude_deg} * ext{rad_per_deg});
@@ -119,6 +166,8 @@ long day_values(const trig_paths::Day& day, std::vector<float>& out) {
     const StationAngles station = station_angles(latitude_rad, longitude_rad);
     const float days_at_0h = day_number(day.month, day.day, day.year);
     out.push_back(days_at_0h);
+    CountBelow count;
+    count.bound = horizon_bound_day(station, days_at_0h, sidereal_day(days_at_0h));
     float hhmm = 0.0F;
     bool end_row_done = false;
     for (;;) {
@@ -126,7 +175,8 @@ long day_values(const trig_paths::Day& day, std::vector<float>& out) {
       if (check == ClockCheck::day_over || end_row_done) break;
       if (check == ClockCheck::clamp_to_end) hhmm = end_hhmm;
       out.push_back(hhmm);
-      instant_values(days_at_0h, hhmm, station, out);
+      instant_values(days_at_0h, hhmm, station, day.elevation_limit_deg, count, out,
+                     selection_differences);
       ++instants;
       end_row_done = hhmm == end_hhmm;
       hhmm = step_clock(hhmm, day.step_minutes);

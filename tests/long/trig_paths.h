@@ -20,6 +20,7 @@ struct Day {
   float step_minutes = 1.0F;
   float latitude_deg = 0.0F;   // positive north
   float longitude_deg = 0.0F;  // positive west
+  float elevation_limit_deg = 100.0F;  // rows up to this elevation
 };
 
 }  // namespace trig_paths
@@ -28,8 +29,12 @@ struct Day {
   namespace ns::trig_paths_impl {                                                \
   /* Appends every stored value of the day, its clock and each instant's chain */ \
   /* (the azimuth and row values for every instant, shown or not); a failure   */ \
-  /* is recorded as a NaN carrying its message and line. Returns the instants. */ \
-  long day_values(const trig_paths::Day& day, std::vector<float>& out);          \
+  /* is recorded as a NaN carrying its message and line; with each instant    */ \
+  /* whether the sweep selects its row. Returns the instants; counts in        */ \
+  /* `selection_differences` the instants whose selection by the sweep's       */ \
+  /* elevation differs from the selection by the full elevation.              */ \
+  long day_values(const trig_paths::Day& day, std::vector<float>& out,           \
+                  long& selection_differences);                                  \
   /* The whole program's console output for the answers. */                      \
   std::string whole_run(std::string_view answers);                               \
   }

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The x87 trigonometry against the C library's, over the whole per-instant
 // chain: every stored value of every instant of two hundred years, at
-// stations from pole to pole, must be the same float, bit for bit; and whole
-// runs must write the same tables, byte for byte.
+// stations from pole to pole, must be the same float, bit for bit, and so
+// must the selection of every row; on each path the selection the sweep
+// makes with its elevation short cut must be the one the full elevation
+// gives; and whole runs must write the same tables, byte for byte.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -101,6 +103,7 @@ TEST(TrigPaths, every_stored_value_of_two_centuries_is_the_same_float_on_both_pa
   std::atomic<long> values{0};
   std::atomic<long> failures{0};
   std::atomic<long> differing_days{0};
+  std::atomic<long> selection_differences{0};
   std::mutex lock;
   std::vector<Day> again;
   std::vector<Mismatch> mismatches;
@@ -117,10 +120,14 @@ TEST(TrigPaths, every_stored_value_of_two_centuries_is_the_same_float_on_both_pa
         day.latitude_deg = s.latitude_deg;
         day.longitude_deg = s.longitude_deg;
         day.step_minutes = pass == 0 ? 1.0F : increments[(i / 3) % increment_count];
+        // Near-horizon mode on every fifth date of the second pass.
+        if (pass == 1 && i % 5 == 0) day.elevation_limit_deg = 10.0F;
         fast.clear();
         reference.clear();
-        const long n = moontrack::trig_paths_impl::day_values(day, fast);
-        (void)TRIG_PATHS_REFERENCE::trig_paths_impl::day_values(day, reference);
+        long differences = 0;
+        const long n = moontrack::trig_paths_impl::day_values(day, fast, differences);
+        (void)TRIG_PATHS_REFERENCE::trig_paths_impl::day_values(day, reference, differences);
+        selection_differences += differences;
         instants += n;
         values += static_cast<long>(reference.size());
         bool failed = false;
@@ -145,8 +152,9 @@ TEST(TrigPaths, every_stored_value_of_two_centuries_is_the_same_float_on_both_pa
   for (const Day& day : again) {
     fast.clear();
     reference.clear();
-    (void)moontrack::trig_paths_impl::day_values(day, fast);
-    (void)TRIG_PATHS_REFERENCE::trig_paths_impl::day_values(day, reference);
+    long ignored = 0;
+    (void)moontrack::trig_paths_impl::day_values(day, fast, ignored);
+    (void)TRIG_PATHS_REFERENCE::trig_paths_impl::day_values(day, reference, ignored);
     for (const float v : reference) {
       if (v != v) {
         ++failures;
@@ -173,8 +181,9 @@ TEST(TrigPaths, every_stored_value_of_two_centuries_is_the_same_float_on_both_pa
   }
 
   std::printf("%zu dates, %ld instants, %ld stored values compared, %ld failures recorded, "
-              "%ld days with a difference\n",
-              dates.size(), instants.load(), values.load(), failures.load(), differing_days.load());
+              "%ld days with a difference, %ld selections differing from the full elevation's\n",
+              dates.size(), instants.load(), values.load(), failures.load(), differing_days.load(),
+              selection_differences.load());
   RecordProperty("instants", std::to_string(instants.load()));
   RecordProperty("values", std::to_string(values.load()));
   RecordProperty("differing_days", std::to_string(differing_days.load()));
@@ -186,6 +195,8 @@ TEST(TrigPaths, every_stored_value_of_two_centuries_is_the_same_float_on_both_pa
   }
   EXPECT_GE(instants.load(), 100000000L);
   EXPECT_EQ(differing_days.load(), 0);
+  EXPECT_EQ(selection_differences.load(), 0)
+      << "instants where the sweep's selection is not the full elevation's";
 }
 
 std::string year_answers(const char* station) {

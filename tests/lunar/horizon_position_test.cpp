@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <string>
 
 #include "lunar/angle_constants.h"
@@ -194,6 +196,99 @@ TEST(HorizonPosition, a_station_beyond_the_trig_limit_fails_on_the_elevation_lin
       EXPECT_EQ(f.line, line::elevation_sine) << c.name;
     }
   }
+}
+
+}  // namespace
+}  // namespace moontrack
+
+namespace moontrack {
+namespace {
+
+// What the row test sees of one instant: the failure (message and line) or
+// whether the row is selected, and the elevation where it is known.
+struct RowOutcome {
+  bool failed = false;
+  FailureMessage message{};
+  std::uint16_t line = 0;
+  bool selected = false;
+  std::uint32_t elevation_bits = 0;
+  bool operator==(const RowOutcome&) const = default;
+};
+
+RowOutcome full_outcome(const StationAngles& station, float declination, float gha) {
+  RowOutcome o;
+  try {
+    MoonPosition moon;
+    moon.declination = declination;
+    moon.gha = gha;
+    MoonTrig trig;
+    trig.declination = sine_cosine(declination);
+    horizon_elevation(moon, station, trig);
+    o.selected = moon.elevation >= 0.0F;
+    if (o.selected) o.elevation_bits = std::bit_cast<std::uint32_t>(moon.elevation);
+  } catch (const RunFailure& f) {
+    o = {true, f.message, f.line, false, 0};
+  }
+  return o;
+}
+
+RowOutcome sweep_outcome(const StationAngles& station, float declination, float gha) {
+  RowOutcome o;
+  try {
+    MoonPosition moon;
+    moon.declination = declination;
+    moon.gha = gha;
+    MoonTrig trig;
+    trig.declination = sine_cosine(declination);
+    const bool known = horizon_elevation_for_rows(moon, station, trig, rough_sin_cos(declination));
+    o.selected = known && moon.elevation >= 0.0F;
+    if (o.selected) o.elevation_bits = std::bit_cast<std::uint32_t>(moon.elevation);
+  } catch (const RunFailure& f) {
+    o = {true, f.message, f.line, false, 0};
+  }
+  return o;
+}
+
+TEST(HorizonPosition, the_sweeps_elevation_selects_and_fails_as_the_full_one) {
+  struct Case {
+    const char* name;
+    float latitude_rad, longitude_rad, declination, gha;
+  };
+  const float half_turn = full_turn / 2;
+  const Case cases[] = {
+      {"Moon exactly at the nadir", 0.0F, 0.0F, 0.0F, half_turn},
+      {"Moon exactly at the zenith", 0.0F, 0.0F, 0.0F, 0.0F},
+      {"just below the horizon", 0.0F, 0.0F, 0.0F, full_turn / 4 + 1.0e-6F},
+      {"just above the horizon", 0.0F, 0.0F, 0.0F, full_turn / 4 - 1.0e-6F},
+      {"latitude beyond 2^31", 3.0e9F, 0.0F, 0.3F, 2.0F},
+      {"hour term beyond 2^31", 0.5F, -3.0e9F, 0.3F, 2.0F},
+  };
+  for (const Case& c : cases) {
+    const StationAngles station = station_angles(c.latitude_rad, c.longitude_rad);
+    EXPECT_EQ(sweep_outcome(station, c.declination, c.gha), full_outcome(station, c.declination, c.gha))
+        << c.name;
+  }
+  // The two coincidences do fail, on the arctangent's line.
+  const RowOutcome nadir = full_outcome(station_angles(0.0F, 0.0F), 0.0F, half_turn);
+  EXPECT_TRUE(nadir.failed && nadir.message == FailureMessage::division_by_zero &&
+              nadir.line == line::elevation);
+  EXPECT_TRUE(full_outcome(station_angles(0.0F, 0.0F), 0.0F, 0.0F).failed);
+  // A grid of stations, declinations and hour angles, with the hour angle
+  // stepped finely through both horizon crossings.
+  long compared = 0;
+  for (int lat = -90; lat <= 90; lat += 15) {
+    const StationAngles station = station_angles(rad(static_cast<float>(lat)), rad(118.1F));
+    for (int dec = -28; dec <= 28; dec += 7) {
+      for (int g = 0; g < 7200; ++g) {
+        const float gha = static_cast<float>(g) * (full_turn / 7200);
+        const float d = rad(static_cast<float>(dec));
+        ASSERT_EQ(sweep_outcome(station, d, gha), full_outcome(station, d, gha))
+            << "latitude " << lat << " declination " << dec << " gha " << gha;
+        ++compared;
+      }
+    }
+  }
+  EXPECT_EQ(compared, 13L * 9 * 7200);
 }
 
 }  // namespace
