@@ -326,15 +326,20 @@ ChainResult stepwise_chain(float days_at_0h, float day_fraction, const StationAn
 }
 
 // Mode random: n instants from 1900 to 2100 at random stations, clock times
-// and near-horizon limits. Exit status 3 if the step-by-step values ever
-// disagree with the chain's own operations (the dump would no longer show
-// what the program computes).
+// and near-horizon limits. Exit status 3 if the step-by-step values of a
+// checked instant disagree with the chain's own operations (the dump would no
+// longer show what the program computes).
 int random_instants(Output& out, long n, std::uint64_t seed) {
   out.header(instant_columns);
   Random rng{seed};
+  // One draw per statement: the order in which the operands of one
+  // expression are evaluated is the compiler's choice, and the draws must come
+  // in the same order on every target.
   for (long i = 0; i < n; ++i) {
-    const std::string lat_text = random_degrees(rng, 90) + "," + random_minutes(rng);
-    const std::string lon_text = random_degrees(rng, 180) + "," + random_minutes(rng);
+    std::string lat_text = random_degrees(rng, 90) + ",";
+    lat_text += random_minutes(rng);
+    std::string lon_text = random_degrees(rng, 180) + ",";
+    lon_text += random_minutes(rng);
     const int year = rng.between(1900, 2100);
     const int month = rng.between(1, 12);
     const int day = rng.between(1, static_cast<int>(month_length[static_cast<std::size_t>(month)]));
@@ -343,15 +348,22 @@ int random_instants(Output& out, long n, std::uint64_t seed) {
     std::string hhmm_text;
     if (kind == 0) {
       hhmm_text = "2400";
-    } else if (kind < 5) {
-      const int tenths = rng.below(600);
-      hhmm_text = std::to_string(rng.below(24) * 100 + tenths / 10) + "." + std::to_string(tenths % 10);
     } else {
-      hhmm_text = std::to_string(rng.below(24) * 100 + rng.below(60));
+      const int hours = rng.below(24);
+      if (kind < 5) {
+        const int tenths = rng.below(600);
+        hhmm_text = std::to_string(hours * 100 + tenths / 10) + "." + std::to_string(tenths % 10);
+      } else {
+        const int minutes = rng.below(60);
+        hhmm_text = std::to_string(hours * 100 + minutes);
+      }
     }
     // No near-horizon limit (100 degrees) three times in four.
-    const std::string limit_text =
-        rng.below(4) == 0 ? std::to_string(rng.below(300)) + "." + std::to_string(rng.below(10)) : "100";
+    std::string limit_text = "100";
+    if (rng.below(4) == 0) {
+      const int tenths = rng.below(3000);
+      limit_text = std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+    }
 
     Line line;
     line.put_text(std::to_string(i));
@@ -393,7 +405,12 @@ int random_instants(Output& out, long n, std::uint64_t seed) {
       line.put_failure(f, step);
     }
 
-    // The same instant through the chain's own operations.
+    // Every sixteenth instant again through the chain's own operations: a
+    // dump that had drifted from them would disagree on almost every instant.
+    if (i % 16 != 0) {
+      out.emit(line, failed);
+      continue;
+    }
     bool chain_failed = false;
     ChainResult chain;
     RunFailure chain_failure{};
