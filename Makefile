@@ -54,27 +54,24 @@ test-sanitize:
 test-long: build
 	ctest --test-dir $(BUILD) --output-on-failure -L long
 
-# 64-bit ARM: cross-built with g++-aarch64-linux-gnu in $(ARM_BUILD), the unit
-# and redirected whole-program tests run under qemu-user, then the tables of
-# ARM_DAYS days at a one-minute increment must be those of the x86-64 build
-# byte for byte.
+# 64-bit and 32-bit ARM (arm64 with g++-aarch64-linux-gnu, armhf with
+# g++-arm-linux-gnueabihf), cross-built in $(ARM_BUILD)/<triplet>: the unit and
+# redirected whole-program tests run under qemu-user; then the stored values of
+# the whole station grid and of ARM_RANDOM random instants, and the tables of
+# ARM_DAYS days from ARM_START at a one-minute increment for four stations,
+# must be those of the x86-64 build bit for bit (tools/cross-check, which
+# prints the first differing entries). December 2025 holds days on which
+# stations near the equator got different tables before.
 ARM_BUILD ?= build-arm
+ARM_TARGETS ?= arm64 armhf
+ARM_RANDOM ?= 100000
 ARM_DAYS ?= 31
-ARM_EMULATOR ?= qemu-aarch64 -L /usr/aarch64-linux-gnu
-# The packaging tests belong to the host; everything else, the pseudo-terminal
-# tests included, runs under the emulator.
-ARM_EXCLUDE ?= ^install\.
+ARM_START ?= 12,1,2025
 
 test-arm: build
-	cmake -S . -B $(ARM_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake \
-	  -DMOONTRACK_BENCH=OFF -DMOONTRACK_WERROR=$(WERROR) $(CMAKE_FLAGS)
-	cmake --build $(ARM_BUILD) -j $(JOBS)
-	ctest --test-dir $(ARM_BUILD) --output-on-failure -j $(JOBS) -LE long -E '$(ARM_EXCLUDE)'
-	printf 'QX9Z\rN\r1\r\r1,1,2025\r$(ARM_DAYS)\rN\r' > $(ARM_BUILD)/tables.in
-	./$(BUILD)/moontrack < $(ARM_BUILD)/tables.in > $(ARM_BUILD)/tables-x86-64.txt
-	$(ARM_EMULATOR) $(ARM_BUILD)/moontrack < $(ARM_BUILD)/tables.in > $(ARM_BUILD)/tables-arm64.txt
-	cmp $(ARM_BUILD)/tables-x86-64.txt $(ARM_BUILD)/tables-arm64.txt
-	@echo "ARM tables of $(ARM_DAYS) days identical to the x86-64 ones"
+	JOBS=$(JOBS) WERROR=$(WERROR) CMAKE_FLAGS='$(CMAKE_FLAGS)' tools/cross-check --tests \
+	  --host-build $(BUILD) --build-root $(ARM_BUILD) --random $(ARM_RANDOM) \
+	  --days $(ARM_DAYS) --start $(ARM_START) $(ARM_TARGETS)
 
 bench: build
 	./$(BUILD)/bench/moontrack_bench

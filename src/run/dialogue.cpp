@@ -49,11 +49,6 @@ float ask_positive(Console& console, std::string_view prompt, float smallest, fl
   }
 }
 
-// (minutes / 60 + degrees) x rad_per_deg, one formula, stored once.
-float position_to_rad(float degrees, float minutes) {
-  return store((divide(minutes, 60.0L) + ext{degrees}) * ext{rad_per_deg});
-}
-
 void ask_configuration(RunContext& run) {
   Console& con = run.console;
   RunSettings& s = run.settings;
@@ -125,6 +120,10 @@ void ask_configuration(RunContext& run) {
 }
 
 }  // namespace
+
+float position_to_rad(float degrees, float minutes) {
+  return store((divide(minutes, 60.0L) + ext{degrees}) * ext{rad_per_deg});
+}
 
 void run_dialogue(RunContext& run) {
   Console& con = run.console;

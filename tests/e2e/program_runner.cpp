@@ -110,7 +110,7 @@ bool wait_for(PtySession& s, std::string_view text, std::size_t from,
     if (s.screen.size() > from && s.screen.find(text, from) != std::string::npos) return true;
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return false;
-    if (!read_some(s.master, s.screen, static_cast<int>(std::min<long>(left.count(), 100)))) {
+    if (!read_some(s.master, s.screen, static_cast<int>(std::min<std::chrono::milliseconds::rep>(left.count(), 100)))) {
       int status = 0;
       if (waitpid(s.pid, &status, WNOHANG) == s.pid) {
         // Gone: collect what is left and stop looking.
