@@ -8,6 +8,20 @@
 namespace moontrack {
 namespace {
 
+int hemisphere_sign(char ch, Axis axis) {
+  const char c = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
+  if (axis == Axis::latitude) {
+    if (c == 'N') return 1;
+    if (c == 'S') return -1;
+  } else {
+    if (c == 'E') return 1;
+    if (c == 'W') return -1;
+  }
+  return 0;
+}
+
+}  // namespace
+
 // An unsigned decimal number: digits with at most one point, at least one
 // digit. Nothing else (no exponent, no sign, no blanks).
 std::optional<double> unsigned_decimal(std::string_view s) {
@@ -29,20 +43,6 @@ std::optional<double> unsigned_decimal(std::string_view s) {
   if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
   return v;
 }
-
-int hemisphere_sign(char ch, Axis axis) {
-  const char c = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
-  if (axis == Axis::latitude) {
-    if (c == 'N') return 1;
-    if (c == 'S') return -1;
-  } else {
-    if (c == 'E') return 1;
-    if (c == 'W') return -1;
-  }
-  return 0;
-}
-
-}  // namespace
 
 std::optional<double> parse_coordinate(std::string_view text, Axis axis) {
   std::string_view s = text;

@@ -23,22 +23,9 @@ namespace {
 std::optional<double> decimal(std::string_view s) {
   std::string_view body = s;
   if (!body.empty() && (body.front() == '-' || body.front() == '+')) body.remove_prefix(1);
-  if (body.empty() || body.size() > 32) return std::nullopt;
-  int digits = 0, points = 0;
-  for (const char ch : body) {
-    if (ch >= '0' && ch <= '9') {
-      ++digits;
-    } else if (ch == '.') {
-      ++points;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (digits == 0 || points > 1) return std::nullopt;
-  double v = 0.0;
-  const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), v);
-  if (ec != std::errc() || end != body.data() + body.size()) return std::nullopt;
-  return s.front() == '-' ? -v : v;
+  const std::optional<double> v = unsigned_decimal(body);
+  if (!v) return std::nullopt;
+  return s.front() == '-' ? -*v : *v;
 }
 
 // A station field set from `origin`: a field from the other source gives
