@@ -29,12 +29,14 @@ build: $(BUILD)/CMakeCache.txt
 
 # The programs only: a first start does not compile the test suite. The
 # build folder is configured again when packages were installed or removed
-# since. The live program is built where CMake found ERFA (pkg-config's
-# ERFA_FOUND in the cache); without it `make run` still builds and starts
-# the table program, and says so.
+# since, and pkg-config is asked again then (CMake keeps a library it once
+# found in its cache even after it was removed). The live program is built
+# where CMake found ERFA (pkg-config's ERFA_FOUND in the cache); without it
+# `make run` still builds and starts the table program, and says so.
+RECONFIGURE = $(CONFIGURE) -U '__pkg_config_checked_*'
 CONFIGURE_IF_NEEDED = \
   if [ ! -f $(BUILD)/CMakeCache.txt ] || [ /var/lib/dpkg/status -nt $(BUILD)/CMakeCache.txt ]; then \
-    echo '$(CONFIGURE)'; $(CONFIGURE) || exit 1; fi
+    echo "$(RECONFIGURE)"; $(RECONFIGURE) || exit 1; fi
 HAS_LIVE = grep -qx 'ERFA_FOUND:INTERNAL=1' $(BUILD)/CMakeCache.txt
 NO_LIVE = missing=$$(tools/debian-packages missing live); \
   echo "moontrack: the live program $(BUILD)/moontrack-live is not built: CMake did not find ERFA$${missing:+ (missing Debian packages: $$missing)}" >&2

@@ -120,7 +120,7 @@ case_ failed_install_says_so 0 none fail "cmake make" 0 run 0 "^apt-get update" 
 case_ failed_install_required_fails 0 none fail "cmake make" 0 "--required run" 1 "^apt-get update" \
   "still not installed: g\+\+ libcups2-dev $live"
 case_ no_apt_get_names_the_packages 0 none none "" 0 run 0 "" \
-  "no apt-get && to build the program: g\+\+ cmake make$ && rotator control: $live$"
+  "no apt-get && to build the programs: g\+\+ cmake make$ && rotator control: $live$"
 case_ unknown_group_is_a_usage_error 0 none yes "" 0 "run bogus" 2 "" "unknown package group 'bogus'"
 
 [ "$failures" = 0 ] || { echo "$failures failed"; exit 1; }
