@@ -63,12 +63,12 @@ live:
 	cmake --build $(BUILD) -j $(JOBS) --target moontrack-live
 	./$(BUILD)/moontrack-live $(ARGS)
 
-# Configured afresh every time, so that a package installed since is used.
-# After the tests, those that could not run here are listed with the
+# Configured afresh every time, so that a package installed or removed since
+# is seen. After the tests, those that could not run here are listed with the
 # packages that let them run.
 test:
 	@$(PACKAGES) install --for 'make test' test
-	$(CONFIGURE)
+	$(RECONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE long --output-log $(BUILD)/ctest-summary.log; \
 	  status=$$?; tools/debian-packages skipped $(BUILD)/ctest-summary.log $(BUILD); exit $$status
