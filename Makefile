@@ -1,19 +1,20 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Thin wrapper around CMake. The build folder is build/, the program build/moontrack.
+# Thin wrapper around CMake. The build folder is build/, the programs
+# build/moontrack and build/moontrack-live.
 BUILD ?= build
 SAN_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR ?= OFF
 CMAKE_FLAGS ?=
 
-.PHONY: all build run test test-sanitize test-long test-arm bench fuzz fuzz-build fuzz-ci install package clean
+.PHONY: all build run live test test-sanitize test-long test-arm bench fuzz fuzz-build fuzz-ci install package clean
 
 all: build
 
 # The Debian packages each step needs are listed in tools/debian-packages.
-# `make run` and `make test` install those that are missing (as root, or
-# through sudo after saying what and why) or print the install line and go
-# on with what is there; NO_INSTALL=1 only prints it.
+# `make run`, `make live` and `make test` install those that are missing
+# (as root, or through sudo after saying what and why) or print the install
+# line and go on with what is there; NO_INSTALL=1 only prints it.
 PACKAGES = NO_INSTALL=$(NO_INSTALL) tools/debian-packages
 # WERROR goes to CMake only when it is given, so that configuring an existing
 # build folder again keeps its setting (and its objects).
@@ -26,22 +27,48 @@ $(BUILD)/CMakeCache.txt:
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Only the program: a first start does not compile the test suite. The build
-# folder is configured again when packages were installed or removed since.
+# The programs only: a first start does not compile the test suite. The
+# build folder is configured again when packages were installed or removed
+# since, and pkg-config is asked again then (CMake keeps a library it once
+# found in its cache even after it was removed). The live program is built
+# where CMake found ERFA (pkg-config's ERFA_FOUND in the cache); without it
+# `make run` still builds and starts the table program, and says so.
+RECONFIGURE = $(CONFIGURE) -U '__pkg_config_checked_*'
+CONFIGURE_IF_NEEDED = \
+  if [ ! -f $(BUILD)/CMakeCache.txt ] || [ /var/lib/dpkg/status -nt $(BUILD)/CMakeCache.txt ]; then \
+    echo "$(RECONFIGURE)"; $(RECONFIGURE) || exit 1; fi
+HAS_LIVE = grep -qx 'ERFA_FOUND:INTERNAL=1' $(BUILD)/CMakeCache.txt
+NO_LIVE = missing=$$(tools/debian-packages missing live); \
+  echo "moontrack: the live program $(BUILD)/moontrack-live is not built: CMake did not find ERFA$${missing:+ (missing Debian packages: $$missing)}" >&2
+
 run:
 	@$(PACKAGES) install --for 'make run' run
-	@if [ ! -f $(BUILD)/CMakeCache.txt ] || [ /var/lib/dpkg/status -nt $(BUILD)/CMakeCache.txt ]; then \
-	  echo '$(CONFIGURE)'; $(CONFIGURE); fi
-	cmake --build $(BUILD) -j $(JOBS) --target moontrack
+	@$(CONFIGURE_IF_NEEDED)
+	@if $(HAS_LIVE); then \
+	  echo 'cmake --build $(BUILD) -j $(JOBS) --target moontrack moontrack-live'; \
+	  cmake --build $(BUILD) -j $(JOBS) --target moontrack moontrack-live; \
+	else \
+	  echo 'cmake --build $(BUILD) -j $(JOBS) --target moontrack'; \
+	  cmake --build $(BUILD) -j $(JOBS) --target moontrack && { $(NO_LIVE); }; \
+	fi
 	@./$(BUILD)/moontrack --version | tail -n 1
 	./$(BUILD)/moontrack
 
-# Configured afresh every time, so that a package installed since is used.
-# After the tests, those that could not run here are listed with the
+# The live program with the options in ARGS:
+# make live ARGS='--locator JO62qm --freq 1296.1'
+live:
+	@$(PACKAGES) install --for 'make live' run
+	@$(CONFIGURE_IF_NEEDED)
+	@if ! $(HAS_LIVE); then $(NO_LIVE); exit 1; fi
+	cmake --build $(BUILD) -j $(JOBS) --target moontrack-live
+	./$(BUILD)/moontrack-live $(ARGS)
+
+# Configured afresh every time, so that a package installed or removed since
+# is seen. After the tests, those that could not run here are listed with the
 # packages that let them run.
 test:
 	@$(PACKAGES) install --for 'make test' test
-	$(CONFIGURE)
+	$(RECONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE long --output-log $(BUILD)/ctest-summary.log; \
 	  status=$$?; tools/debian-packages skipped $(BUILD)/ctest-summary.log $(BUILD); exit $$status

@@ -92,26 +92,35 @@ case_() {
   fi
 }
 
-inst='apt-get install -q -y --no-install-recommends libcups2-dev <> DEBIAN_FRONTEND=noninteractive'
-case_ root_installs_what_is_missing 0 none yes "g++ cmake make" 0 run 0 \
-  "^apt-get update -q <>.*"$'\n'"$inst" "to print through the CUPS spooler: libcups2-dev$"
-case_ nothing_missing_installs_nothing 1000 yes yes "g++ cmake make libcups2-dev" 0 run 0 "" ""
-case_ user_installs_through_sudo_without_a_password 1000 yes yes "g++ cmake make" 0 run 0 \
+# `make run` and `make live` install the same groups: the build tools, the
+# CUPS library and what the live program is built with.
+tools="g++ cmake make"
+live="liberfa-dev libhamlib-dev pkg-config"
+inst="apt-get install -q -y --no-install-recommends libcups2-dev $live <> DEBIAN_FRONTEND=noninteractive"
+line="apt-get install --no-install-recommends libcups2-dev $live\$"
+case_ root_installs_what_is_missing 0 none yes "$tools" 0 run 0 \
+  "^apt-get update -q <>.*"$'\n'"$inst" \
+  "to print through the CUPS spooler: libcups2-dev$ && to build the live program and its rotator control: $live$"
+case_ only_the_live_group_missing_installs_it_alone 0 none yes "$tools libcups2-dev pkg-config" 0 run 0 \
+  "^apt-get install -q -y --no-install-recommends liberfa-dev libhamlib-dev <>" \
+  "rotator control: liberfa-dev libhamlib-dev$"
+case_ nothing_missing_installs_nothing 1000 yes yes "$tools libcups2-dev $live" 0 run 0 "" ""
+case_ user_installs_through_sudo_without_a_password 1000 yes yes "$tools" 0 run 0 \
   "sudo -n env DEBIAN_FRONTEND=noninteractive apt-get install" "installing them through sudo"
-case_ user_whom_sudo_refuses_gets_the_line 1000 refuse yes "g++ cmake make" 0 run 0 \
-  "^sudo -n env" "the install did not succeed && sudo apt-get install --no-install-recommends libcups2-dev$"
-case_ refused_and_required_fails 1000 refuse yes "g++ cmake make" 0 "--required run" 1 \
+case_ user_whom_sudo_refuses_gets_the_line 1000 refuse yes "$tools" 0 run 0 \
+  "^sudo -n env" "the install did not succeed && sudo $line"
+case_ refused_and_required_fails 1000 refuse yes "$tools" 0 "--required run" 1 \
   "^sudo -n env" "required: stopping"
-case_ user_without_sudo_gets_the_root_line 1000 none yes "g++ cmake make" 0 run 0 "" \
-  "no sudo here && ^moontrack:   apt-get install --no-install-recommends libcups2-dev$"
-case_ no_install_only_prints 0 none yes "g++ cmake make" 1 run 0 "" \
-  "NO_INSTALL is set && ^moontrack:   apt-get install --no-install-recommends libcups2-dev$"
+case_ user_without_sudo_gets_the_root_line 1000 none yes "$tools" 0 run 0 "" \
+  "no sudo here && ^moontrack:   $line"
+case_ no_install_only_prints 0 none yes "$tools" 1 run 0 "" \
+  "NO_INSTALL is set && ^moontrack:   $line"
 case_ failed_install_says_so 0 none fail "cmake make" 0 run 0 "^apt-get update" \
-  "did not succeed && apt-get install --no-install-recommends g\+\+ libcups2-dev"
+  "did not succeed && apt-get install --no-install-recommends g\+\+ libcups2-dev $live"
 case_ failed_install_required_fails 0 none fail "cmake make" 0 "--required run" 1 "^apt-get update" \
-  "still not installed: g\+\+ libcups2-dev"
+  "still not installed: g\+\+ libcups2-dev $live"
 case_ no_apt_get_names_the_packages 0 none none "" 0 run 0 "" \
-  "no apt-get && to build the program: g\+\+ cmake make$"
+  "no apt-get && to build the programs: g\+\+ cmake make$ && rotator control: $live$"
 case_ unknown_group_is_a_usage_error 0 none yes "" 0 "run bogus" 2 "" "unknown package group 'bogus'"
 
 [ "$failures" = 0 ] || { echo "$failures failed"; exit 1; }
