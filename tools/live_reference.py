@@ -14,6 +14,10 @@
       lat_deg,lon_deg,height_m,start_unix,rise_unix,set_unix: the next rise
       and set of the Moon's centre over the geometric horizon H0_DEG after
       each start (empty when PyEphem finds none within two days).
+  live_reference.py range_rates LAT,LON,HEIGHT,UT_UNIX ...
+      one line per argument: lat_deg,lon_deg,height_m,ut_unix,delta_t_s,
+      topo_distance_km,topo_range_rate_m_s, the range rate a five-point
+      central difference over +-1200 s (see range_rate below).
 
 PyEphem reads its dates as UT; delta_t_s is its own TT-UT there, so a test
 can put ERFA on the same two time scales. Exits 77 when ephem is missing.
@@ -91,6 +95,27 @@ def positions():
                   f"{math.degrees(m.alt):.7f},{d:.4f},{rate:.4f}")
 
 
+def range_rate(lat, lon, height, unix):
+    """The topocentric range rate (m/s) at `unix`. PyEphem keeps a distance
+    in single precision, a step of about 35 m at the Moon, so a difference
+    over seconds measures that rounding. The stencil (1, -8, 8, -1) / 12h
+    with h = 600 s leaves about 0.016 m/s RMS of it, and its own error,
+    h^4/30 times the fifth derivative (the Earth's rotation dominates it),
+    stays under 1e-4 m/s."""
+    h = 600.0
+    d = [topo_distance_km(lat, lon, height, unix + k * h)[0] for k in (-2, -1, 1, 2)]
+    return (d[0] - 8.0 * d[1] + 8.0 * d[2] - d[3]) * 1000.0 / (12.0 * h)
+
+
+def range_rates(cases):
+    for case in cases:
+        lat, lon, height, unix = (float(f) for f in case.split(","))
+        d, _ = topo_distance_km(lat, lon, height, unix)
+        dt = ephem.delta_t(djd(unix))
+        print(f"{lat},{lon},{height},{unix:.1f},{dt:.4f},{d:.4f},"
+              f"{range_rate(lat, lon, height, unix):.5f}")
+
+
 def risings(h0_deg):
     for unix in instants(97.3):
         for lat, lon, height in RISING_STATIONS:
@@ -111,8 +136,11 @@ def main():
         positions()
     elif len(sys.argv) == 3 and sys.argv[1] == "risings":
         risings(float(sys.argv[2]))
+    elif len(sys.argv) >= 3 and sys.argv[1] == "range_rates":
+        range_rates(sys.argv[2:])
     else:
-        print("usage: live_reference.py positions | risings H0_DEG", file=sys.stderr)
+        print("usage: live_reference.py positions | risings H0_DEG"
+              " | range_rates LAT,LON,HEIGHT,UT_UNIX ...", file=sys.stderr)
         return 2
     return 0
 

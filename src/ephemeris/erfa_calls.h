@@ -2,7 +2,9 @@
 // Every call into ERFA, the International Astronomical Union's standard
 // routines, sits behind this file: time scales, the Earth's orientation, the
 // Moon's geocentric position and velocity, the station on the WGS84
-// ellipsoid and the refraction constants. Nothing else includes erfa.h.
+// ellipsoid and the refraction constants. Nothing else includes erfa.h,
+// and nothing outside ephemeris/ includes this file: the folder's public
+// headers carry no ERFA matrix or time type (the layer check holds to it).
 #pragma once
 
 namespace moontrack {

@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "ephemeris/ephemeris_constants.h"
-#include "ephemeris/erfa_calls.h"
 
 namespace moontrack {
 namespace {
@@ -22,8 +21,7 @@ constexpr double max_step_s = 3.0 * 3600.0;
 constexpr double root_tolerance_s = 0.5;
 
 struct Searcher {
-  double dut1;
-  double rc2i[3][3];
+  const EarthOrientation& earth;
   const StationSite& here;
   const StationSite* dx;
   double min_el;
@@ -32,7 +30,7 @@ struct Searcher {
   // The searched functions at `t`: [0] the refracted elevation here, [1]
   // the mutual margin above the minimum elevation.
   std::array<double, 2> values(double t) const {
-    const EarthMoon m = moon_in_terrestrial_frame(t, dut1, rc2i);
+    const EarthMoon m = moon_in_terrestrial_frame(t, earth);
     const double el = refracted_moon_elevation(m, here, refraction);
     double margin = 0.0;
     if (dx != nullptr) {
@@ -67,21 +65,10 @@ struct Searcher {
 
 }  // namespace
 
-MoonEvents find_moon_events(double from, double dut1_seconds, const StationSite& here,
+MoonEvents find_moon_events(double from, const EarthOrientation& earth, const StationSite& here,
                             const StationSite* dx, double min_el_rad,
                             const Refraction& refraction) {
-  double rc2i[3][3];
-  celestial_to_intermediate(erfa_times(from, dut1_seconds), rc2i);
-  return find_moon_events(from, dut1_seconds, here, dx, min_el_rad, refraction, rc2i);
-}
-
-MoonEvents find_moon_events(double from, double dut1_seconds, const StationSite& here,
-                            const StationSite* dx, double min_el_rad,
-                            const Refraction& refraction, const double rc2i[3][3]) {
-  Searcher s{dut1_seconds, {}, here, dx, min_el_rad, refraction};
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j) s.rc2i[i][j] = rc2i[i][j];
-  }
+  const Searcher s{earth, here, dx, min_el_rad, refraction};
 
   const std::size_t count = dx != nullptr ? 2 : 1;
   // Per function: the next upward and downward crossings.

@@ -20,25 +20,27 @@ struct MoonEvents {
   std::optional<double> window_close;  // next closing
 };
 
-// Given: the instant to search from (Unix seconds, UTC), UT1-UTC (s), the
-// station, an optional DX site, the minimum elevation of the window
-// (radians, refracted) and the refraction. Returns the events after `from`
-// within event_search_span_s. Notes:
+// Given:
+//   from        the instant to search from, seconds since 1970-01-01
+//               00:00 UTC (s)
+//   earth       the Earth's orientation for the search's span (that of
+//               `from` serves: see EarthOrientation)
+//   here        the station
+//   dx          the DX station, or null for none
+//   min_el_rad  the minimum refracted elevation of the window (radians)
+//   refraction  the refraction constants
+// Returns: the events after `from` within event_search_span_s; an event
+// not found there is left empty.
+// Notes:
 //  1. Rise and set: the refracted elevation of the Moon's centre crosses 0.
 //  2. The window: min(el_here, el_dx) - min_el crosses 0; without a DX no
 //     window is searched.
 //  3. The search steps forward no further than the elevation can change
 //     to reach zero at the fastest rate the Moon's elevation can have, then
 //     refines each crossing by regula falsi (Illinois) to under a second.
-//     One precession-nutation matrix serves the whole span.
-MoonEvents find_moon_events(double from, double dut1_seconds, const StationSite& here,
+//     The one orientation serves the whole span.
+MoonEvents find_moon_events(double from, const EarthOrientation& earth, const StationSite& here,
                             const StationSite* dx, double min_el_rad,
                             const Refraction& refraction);
-
-// The same with the celestial-to-intermediate matrix of `from` already
-// worked out (an update has it for its own instant).
-MoonEvents find_moon_events(double from, double dut1_seconds, const StationSite& here,
-                            const StationSite* dx, double min_el_rad,
-                            const Refraction& refraction, const double rc2i[3][3]);
 
 }  // namespace moontrack

@@ -51,11 +51,10 @@ StationSite make_site(double lat_rad, double east_lon_rad, double height_m) {
   return s;
 }
 
-EarthMoon moon_in_terrestrial_frame(double unix_seconds, double dut1_seconds,
-                                    const double rc2i[3][3]) {
-  const ErfaTimes t = erfa_times(unix_seconds, dut1_seconds);
+EarthMoon moon_in_terrestrial_frame(double unix_seconds, const EarthOrientation& earth) {
+  const ErfaTimes t = erfa_times(unix_seconds, earth.dut1_s_);
   double rc2t[3][3];
-  celestial_to_terrestrial(rc2i, t, rc2t);
+  celestial_to_terrestrial(earth.c2i_, t, rc2t);
   double p[3], v[3];
   moon_gcrs(t, p, v);
   EarthMoon m;
@@ -67,12 +66,6 @@ EarthMoon moon_in_terrestrial_frame(double unix_seconds, double dut1_seconds,
   m.vel_m_s[1] = vr[1] - earth_rotation_rad_s * m.pos_m[0];
   m.vel_m_s[2] = vr[2];
   return m;
-}
-
-EarthMoon moon_in_terrestrial_frame(double unix_seconds, double dut1_seconds) {
-  double rc2i[3][3];
-  celestial_to_intermediate(erfa_times(unix_seconds, dut1_seconds), rc2i);
-  return moon_in_terrestrial_frame(unix_seconds, dut1_seconds, rc2i);
 }
 
 Refraction standard_refraction() {
@@ -114,6 +107,11 @@ TopocentricMoon topocentric_moon(const EarthMoon& moon, const StationSite& site,
   t.ha_rad = wrap_pi(site.east_lon_rad - std::atan2(d[1], d[0]));
   t.parallactic_rad = parallactic_angle(t.ha_rad, t.dec_rad, site.lat_rad);
   return t;
+}
+
+TopocentricMoon moon_at_station(double unix_seconds, const EarthOrientation& earth,
+                                const StationSite& site, const Refraction& refraction) {
+  return topocentric_moon(moon_in_terrestrial_frame(unix_seconds, earth), site, refraction);
 }
 
 GeocentricAngles geocentric_angles(const EarthMoon& moon) {

@@ -3,6 +3,8 @@
 // frame, then topocentric on the station's horizon.
 #pragma once
 
+#include "ephemeris/earth_orientation.h"
+
 namespace moontrack {
 
 // A station on the WGS84 ellipsoid with its horizon axes, worked out once.
@@ -16,8 +18,14 @@ struct StationSite {
   double up[3]{};
 };
 
-// Given: geodetic latitude and east longitude (radians), height (m).
-// Returns the site. Note: the latitude must lie within +-pi/2.
+// Given:
+//   lat_rad       geodetic latitude, north positive (radians)
+//   east_lon_rad  longitude, east positive (radians)
+//   height_m      height above the WGS84 ellipsoid (m)
+// Returns: the site.
+// Note: the latitude must lie within +-pi/2 (the callers' options check
+// it); beyond it the result is no station.
+// References: ERFA's eraGd2gc.
 StationSite make_site(double lat_rad, double east_lon_rad, double height_m);
 
 // The Moon in the terrestrial frame at one instant.
@@ -26,30 +34,40 @@ struct EarthMoon {
   double vel_m_s[3]{};  // velocity relative to the rotating Earth (m/s)
 };
 
-// Given: the instant (Unix seconds, UTC), UT1-UTC (s) and the
-// celestial-to-intermediate matrix to use. Returns the Moon in the
-// terrestrial frame. Notes:
-//  1. Passing the matrix lets a search over a day or two reuse one; it
-//     changes by well under an arcsecond a day.
+// Given:
+//   unix_seconds  the instant, seconds since 1970-01-01 00:00 UTC (s)
+//   earth         the Earth's orientation of a span holding the instant
+// Returns: the Moon in the terrestrial frame at the instant.
+// Notes:
+//  1. The Moon's geocentric place is ERFA's eraMoon98 at TT of the
+//     instant, turned by the orientation's precession-nutation and the
+//     Earth rotation angle of the instant's UT1 (UTC + the orientation's
+//     UT1-UTC).
 //  2. The velocity leaves out the slow turning of precession-nutation.
-EarthMoon moon_in_terrestrial_frame(double unix_seconds, double dut1_seconds,
-                                    const double rc2i[3][3]);
+//  3. The series is fitted to 1950-2050 and degrades slowly outside it.
+// References: ERFA's eraMoon98, eraEra00 and eraC2tcio.
+EarthMoon moon_in_terrestrial_frame(double unix_seconds, const EarthOrientation& earth);
 
-// The same with the matrix of the instant itself.
-EarthMoon moon_in_terrestrial_frame(double unix_seconds, double dut1_seconds);
-
-// Refraction constants of the standard atmosphere (radio).
+// Refraction constants of the model dZ = A tan Z + B tan^3 Z.
 struct Refraction {
-  double refa = 0.0;  // radians
-  double refb = 0.0;  // radians
+  double refa = 0.0;  // A (radians)
+  double refb = 0.0;  // B (radians)
 };
+
+// Returns: the refraction constants of the standard atmosphere (1013.25
+// hPa, 15 deg C, humidity 0.5) for radio waves.
+// References: ERFA's eraRefco.
 Refraction standard_refraction();
 
-// Given: geometric elevation (radians). Returns the refracted elevation
-// (radians). Note: ERFA's model A tan Z + B tan^3 Z with the precautions of
-// its own observed-place routine: below about 3 degrees the elevation is
-// held at that limit inside the formula, so the correction stays finite and
-// smooth down to and below the horizon.
+// Given:
+//   el_rad      geometric elevation (radians)
+//   refraction  the refraction constants
+// Returns: the refracted elevation (radians).
+// Note: ERFA's model A tan Z + B tan^3 Z with the precautions of its own
+// observed-place routine: below about 3 degrees the elevation is held at
+// that limit inside the formula, so the correction stays finite and smooth
+// down to and below the horizon.
+// References: ERFA's eraAtioq.
 double refracted_elevation(double el_rad, const Refraction& refraction);
 
 struct TopocentricMoon {
@@ -63,12 +81,29 @@ struct TopocentricMoon {
   double parallactic_rad = 0.0;   // parallactic angle, (-pi, pi]
 };
 
-// Given: the Moon in the terrestrial frame, the site, the refraction.
-// Returns the Moon on the site's horizon.
+// Given:
+//   moon        the Moon in the terrestrial frame
+//   site        the station
+//   refraction  the refraction constants
+// Returns: the Moon on the site's horizon.
+// Note: the hour angle and declination are on the true equator of date;
+// the parallactic angle is ERFA's eraHd2pa of them.
 TopocentricMoon topocentric_moon(const EarthMoon& moon, const StationSite& site,
                                  const Refraction& refraction);
 
-// Refracted elevation only, for searches.
+// Given:
+//   unix_seconds  the instant, seconds since 1970-01-01 00:00 UTC (s)
+//   earth         the Earth's orientation of a span holding the instant
+//   site          the station
+//   refraction    the refraction constants
+// Returns: the Moon on the station's horizon at the instant.
+// Note: topocentric_moon(moon_in_terrestrial_frame(...)) in one call; for
+// an instant alone pass EarthOrientation(unix_seconds, dut1).
+TopocentricMoon moon_at_station(double unix_seconds, const EarthOrientation& earth,
+                                const StationSite& site, const Refraction& refraction);
+
+// Given: as topocentric_moon. Returns: the refracted elevation alone
+// (radians), the same value as topocentric_moon's, for searches.
 double refracted_moon_elevation(const EarthMoon& moon, const StationSite& site,
                                 const Refraction& refraction);
 
@@ -77,6 +112,9 @@ struct GeocentricAngles {
   double dec_rad = 0.0;     // declination on the true equator
   double distance_m = 0.0;  // Earth's centre to the Moon's centre
 };
+
+// Given: the Moon in the terrestrial frame. Returns: its geocentric angles
+// and distance.
 GeocentricAngles geocentric_angles(const EarthMoon& moon);
 
 }  // namespace moontrack

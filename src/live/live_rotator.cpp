@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "ephemeris/ephemeris_constants.h"
-#include "ephemeris/erfa_calls.h"
+#include "ephemeris/moon_topocentric.h"
 #include "live/iso_time.h"
 
 namespace moontrack {
@@ -110,14 +110,12 @@ std::vector<rotator::AzimuthSample> pass_azimuths(const LiveState& state, const 
   }
   pass_end = state.events.set && *state.events.set > *start ? *state.events.set : *start + longest_pass_s;
   const double min_el_rad = plan.config.min_el_deg * deg_to_rad;
-  // One precession-nutation matrix serves the pass: it changes by well under
-  // an arcsecond in a day.
-  double rc2i[3][3];
-  celestial_to_intermediate(erfa_times(*start, plan.config.dut1_s), rc2i);
+  // One Earth orientation serves the pass: its precession-nutation changes
+  // by well under an arcsecond in a day.
+  const EarthOrientation earth(*start, plan.config.dut1_s);
   std::vector<rotator::AzimuthSample> samples;
   for (double t = *start;; t = std::min(t + plan_step_s, pass_end)) {
-    const TopocentricMoon moon =
-        topocentric_moon(moon_in_terrestrial_frame(t, plan.config.dut1_s, rc2i), plan.here, plan.refraction);
+    const TopocentricMoon moon = moon_at_station(t, earth, plan.here, plan.refraction);
     if (moon.el_refracted_rad >= min_el_rad) samples.push_back({t, moon.az_rad * rad_to_deg});
     if (t >= pass_end) break;
   }

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "ephemeris/ephemeris_constants.h"
-#include "ephemeris/erfa_calls.h"
 
 namespace moontrack {
 
@@ -24,10 +23,9 @@ LiveState compute_live_state(double at, const LivePlan& plan) {
   const LiveConfig& c = plan.config;
   LiveState s;
   s.at = at;
-  // One precession-nutation matrix serves the update and its event search.
-  double rc2i[3][3];
-  celestial_to_intermediate(erfa_times(at, c.dut1_s), rc2i);
-  const EarthMoon moon = moon_in_terrestrial_frame(at, c.dut1_s, rc2i);
+  // One Earth orientation serves the update and its event search.
+  const EarthOrientation earth(at, c.dut1_s);
+  const EarthMoon moon = moon_in_terrestrial_frame(at, earth);
   s.here = topocentric_moon(moon, plan.here, plan.refraction);
   s.geocentric = geocentric_angles(moon);
   const double f_hz = c.freq_mhz * 1e6;
@@ -47,8 +45,8 @@ LiveState compute_live_state(double at, const LivePlan& plan) {
     if (offset > 90.0) offset -= 180.0;
     s.polarisation_offset_deg = offset;
   }
-  s.events = find_moon_events(at, c.dut1_s, plan.here, plan.dx ? &*plan.dx : nullptr, min_el,
-                              plan.refraction, rc2i);
+  s.events = find_moon_events(at, earth, plan.here, plan.dx ? &*plan.dx : nullptr, min_el,
+                              plan.refraction);
   return s;
 }
 

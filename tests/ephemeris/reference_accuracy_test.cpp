@@ -7,29 +7,12 @@
 #include <cstdio>
 
 #include "ephemeris/ephemeris_constants.h"
-#include "ephemeris/erfa_calls.h"
 #include "ephemeris/moon_events.h"
 #include "ephemeris/moon_topocentric.h"
 #include "ephemeris/reference_ephemeris.h"
 
 namespace moontrack {
 namespace {
-
-constexpr const char* missing_reference =
-    "python3-ephem is not installed (Debian package python3-ephem): no reference ephemeris";
-
-// UTC and UT1-UTC that put ERFA on the reference's time scales: UT1 equal
-// to the reference's date, TT equal to that date plus its TT-UT.
-struct SameScales {
-  double utc;
-  double dut1;
-};
-
-SameScales same_scales(double ut, double delta_t) {
-  double utc = ut + delta_t - 32.184;
-  for (int i = 0; i < 2; ++i) utc = ut + delta_t - 32.184 - tai_minus_utc(utc);
-  return {utc, ut - utc};
-}
 
 double wrap180(double d) {
   d = std::fmod(d, 360.0);
@@ -41,16 +24,16 @@ double wrap180(double d) {
 TEST(LiveEphemeris, agrees_with_an_independent_ephemeris_from_pole_to_pole_1950_to_2050) {
   bool missing = false;
   const auto rows = test::reference_rows("positions", missing);
-  if (missing) GTEST_SKIP() << missing_reference;
+  if (missing) GTEST_SKIP() << test::missing_reference;
   ASSERT_GT(rows.size(), 1000u);
   const Refraction refraction = standard_refraction();
   test::ErrorStats az, el, dist, rate;
   for (const auto& r : rows) {
     ASSERT_EQ(r.size(), 9u);
     const StationSite site = make_site(r[0] * deg_to_rad, r[1] * deg_to_rad, r[2]);
-    const SameScales t = same_scales(r[3], r[4]);
+    const test::SameScales t = test::same_scales(r[3], r[4]);
     const TopocentricMoon m =
-        topocentric_moon(moon_in_terrestrial_frame(t.utc, t.dut1), site, refraction);
+        moon_at_station(t.utc, EarthOrientation(t.utc, t.dut1), site, refraction);
     const double el_deg = m.el_rad * rad_to_deg;
     // Azimuth as an angle on the sky, so that it means the same near the zenith.
     const double d_az = wrap180(m.az_rad * rad_to_deg - r[5]) * std::cos(m.el_rad);
@@ -91,13 +74,14 @@ TEST(LiveEphemeris, moonrise_and_moonset_within_a_minute_of_the_reference) {
   std::snprintf(arg, sizeof arg, "risings %.9f", h0);
   bool missing = false;
   const auto rows = test::reference_rows(arg, missing);
-  if (missing) GTEST_SKIP() << missing_reference;
+  if (missing) GTEST_SKIP() << test::missing_reference;
   ASSERT_GT(rows.size(), 500u);
   test::ErrorStats rise, set;
   for (const auto& r : rows) {
     ASSERT_EQ(r.size(), 6u);
     const StationSite site = make_site(r[0] * deg_to_rad, r[1] * deg_to_rad, r[2]);
-    const MoonEvents e = find_moon_events(r[3], 0.0, site, nullptr, 0.0, refraction);
+    const MoonEvents e =
+        find_moon_events(r[3], EarthOrientation(r[3], 0.0), site, nullptr, 0.0, refraction);
     SCOPED_TRACE(testing::Message() << "station " << r[0] << "," << r[1] << " from " << r[3]);
     // An event near the end of the span may fall either side of it.
     const double end = r[3] + event_search_span_s - 120.0;
@@ -109,7 +93,8 @@ TEST(LiveEphemeris, moonrise_and_moonset_within_a_minute_of_the_reference) {
         // here must be a true crossing of the horizon.
         if (ours) {
           const auto el = [&](double t) {
-            return refracted_moon_elevation(moon_in_terrestrial_frame(t, 0.0), site, refraction);
+            return refracted_moon_elevation(
+                moon_in_terrestrial_frame(t, EarthOrientation(t, 0.0)), site, refraction);
           };
           const bool rising = stats == &rise;
           EXPECT_EQ(el(*ours - 60.0) < 0.0, rising);

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "ephemeris/erfa_calls.h"
+
 namespace moontrack::test {
 
 std::vector<std::vector<double>> reference_rows(const std::string& arguments, bool& missing) {
@@ -45,6 +47,13 @@ std::vector<std::vector<double>> reference_rows(const std::string& arguments, bo
     rows.push_back(row);
   }
   return rows;
+}
+
+SameScales same_scales(double ut, double delta_t) {
+  // TT = UTC + (TAI-UTC) + 32.184 s; two rounds settle a leap second.
+  double utc = ut + delta_t - 32.184;
+  for (int i = 0; i < 2; ++i) utc = ut + delta_t - 32.184 - tai_minus_utc(utc);
+  return {utc, ut - utc};
 }
 
 void ErrorStats::add(double d) {

@@ -47,3 +47,22 @@ endforeach()
 if(faults)
   message(FATAL_ERROR "Includes that break the layers:${faults}")
 endif()
+
+# ERFA's matrices and time scales stay inside the ephemeris: nothing outside
+# it includes ephemeris/erfa_calls.h. Its own tests (tests/ephemeris/) may.
+set(erfa_faults "")
+file(GLOB_RECURSE erfa_users RELATIVE ${SOURCE_DIR}
+     ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp ${SOURCE_DIR}/tests/*.h ${SOURCE_DIR}/tests/*.cpp
+     ${SOURCE_DIR}/bench/*.h ${SOURCE_DIR}/bench/*.cpp ${SOURCE_DIR}/fuzz/*.h ${SOURCE_DIR}/fuzz/*.cpp)
+foreach(rel IN LISTS erfa_users)
+  if(rel MATCHES "^(src|tests)/ephemeris/")
+    continue()
+  endif()
+  file(STRINGS ${SOURCE_DIR}/${rel} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]ephemeris/erfa_calls\\.h[\">]")
+  if(lines)
+    string(APPEND erfa_faults "\n  ${rel}: only ephemeris/ includes ephemeris/erfa_calls.h")
+  endif()
+endforeach()
+if(erfa_faults)
+  message(FATAL_ERROR "Includes of ERFA's calls outside the ephemeris:${erfa_faults}")
+endif()

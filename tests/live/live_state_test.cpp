@@ -1,12 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// One update against the definitions of what it shows, for fixed instants.
+// One update against what it shows: the Doppler shifts and the echo delay
+// against an independent ephemeris, the events and the line, for fixed
+// instants.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "ephemeris/ephemeris_constants.h"
+#include "ephemeris/reference_ephemeris.h"
 #include "live/live_screen.h"
 #include "live/live_state.h"
 #include "live/record_lines.h"
@@ -24,27 +31,102 @@ LiveConfig station(double lat, double lon, double freq_mhz) {
 
 constexpr double at = 1741987800.0;  // 2025-03-14T21:30:00Z
 
-TEST(LiveState, doppler_delay_and_path_loss_follow_their_definitions) {
+// A station and a DX station at one instant (UT, Unix seconds); the DX
+// stands at height 0, as the live program places it.
+struct DopplerCase {
+  double lat, lon, height_m;
+  double dx_lat, dx_lon;
+  double ut;
+};
+
+constexpr DopplerCase doppler_cases[] = {
+    {52.5, 13.4, 50.0, 40.5, -75.0, 1741987800.0},    // 2025-03-14T21:30:00
+    {-33.9, 18.4, 0.0, 35.0, 139.0, 1942456665.0},    // 2031-07-22T03:17:45
+    {0.0, -78.0, 2800.0, -66.0, 110.0, -236865600.0}, // 1962-06-30T12:00:00
+    {70.0, -150.0, 100.0, 52.5, 13.4, 2524607999.0},  // 2049-12-31T23:59:59
+    {89.5, 0.0, 0.0, -89.5, 0.0, 934369200.0},        // 1999-08-11T11:00:00
+};
+
+std::string range_rate_arguments() {
+  std::string a = "range_rates";
+  char buf[96];
+  for (const DopplerCase& k : doppler_cases) {
+    std::snprintf(buf, sizeof buf, " %g,%g,%g,%.1f %g,%g,0,%.1f", k.lat, k.lon, k.height_m, k.ut,
+                  k.dx_lat, k.dx_lon, k.ut);
+    a += buf;
+  }
+  return a;
+}
+
+// The Doppler shifts against the range rates of an independent ephemeris
+// (PyEphem): the own echo -2 f rdot / c, the DX's signal
+// -f (rdot_here + rdot_dx) / c, with rdot from the reference. Over 4000
+// stations and instants of 1950-2050 the range rates agree to 0.023 m/s RMS
+// (0.016 of it the reference's differencing noise) and 0.086 m/s at worst,
+// so each rate may be 0.15 m/s off: a shift is allowed 2 f 0.15 / c, 0.14 Hz
+// at 144 MHz, 1.3 Hz at 1296 MHz, 10.4 Hz at 10368 MHz. A wrong sign,
+// factor or unit of frequency, a geocentric range rate or the station's
+// rate used for the DX is off by metres a second or more. The echo delay is
+// held to the reference's distance: the theories differ by up to 11 km
+// (80 microseconds with 12 km), a geocentric distance by 53 km or more.
+TEST(LiveState, doppler_shifts_follow_an_independent_range_rate_at_144_1296_and_10368_mhz) {
+  bool missing = false;
+  const auto rows = test::reference_rows(range_rate_arguments(), missing);
+  if (missing) GTEST_SKIP() << test::missing_reference;
+  constexpr std::size_t count = std::size(doppler_cases);
+  ASSERT_EQ(rows.size(), 2 * count);
+  constexpr double rate_tolerance_m_s = 0.15;
+  constexpr double distance_tolerance_m = 12e3;
+  for (const double freq_mhz : {144.0, 1296.0, 10368.0}) {
+    const double f = freq_mhz * 1e6;
+    test::ErrorStats self_error, dx_error;
+    for (std::size_t i = 0; i < count; ++i) {
+      const DopplerCase& k = doppler_cases[i];
+      const std::vector<double>& here = rows[2 * i];
+      const std::vector<double>& dx = rows[2 * i + 1];
+      ASSERT_EQ(here.size(), 7u);
+      ASSERT_EQ(dx.size(), 7u);
+      const test::SameScales t = test::same_scales(k.ut, here[4]);
+      LiveConfig c = station(k.lat, k.lon, freq_mhz);
+      c.height_m = k.height_m;
+      c.dut1_s = t.dut1;
+      c.dx = GeoPoint{k.dx_lat, k.dx_lon};
+      const LiveState s = compute_live_state(t.utc, make_plan(c));
+      SCOPED_TRACE(testing::Message() << freq_mhz << " MHz, station " << k.lat << "," << k.lon
+                                      << ", DX " << k.dx_lat << "," << k.dx_lon << ", at " << k.ut);
+      const double self_ref = -2.0 * f * here[6] / light_speed_m_s;
+      const double dx_ref = -f * (here[6] + dx[6]) / light_speed_m_s;
+      EXPECT_NEAR(s.doppler_self_hz, self_ref, 2.0 * f * rate_tolerance_m_s / light_speed_m_s);
+      EXPECT_NEAR(s.doppler_dx_hz, dx_ref, 2.0 * f * rate_tolerance_m_s / light_speed_m_s);
+      self_error.add(s.doppler_self_hz - self_ref);
+      dx_error.add(s.doppler_dx_hz - dx_ref);
+      EXPECT_NEAR(s.echo_delay_s, 2.0 * here[5] * 1e3 / light_speed_m_s,
+                  2.0 * distance_tolerance_m / light_speed_m_s);
+    }
+    std::printf("Doppler vs PyEphem at %g MHz: own echo max %.4f Hz, DX max %.4f Hz\n", freq_mhz,
+                self_error.max_abs, dx_error.max_abs);
+  }
+}
+
+// The range rate is the rate of the distance: a central difference of the
+// program's own distances, a second either side, agrees to 0.01 m/s.
+TEST(LiveState, the_range_rate_is_the_derivative_of_the_distance) {
+  const LivePlan plan = make_plan(station(52.5, 13.4, 10368.0));
+  const LiveState s = compute_live_state(at, plan);
+  const LiveState later = compute_live_state(at + 1.0, plan);
+  const LiveState earlier = compute_live_state(at - 1.0, plan);
+  EXPECT_NEAR((later.here.distance_m - earlier.here.distance_m) / 2.0, s.here.range_rate_m_s, 0.01);
+}
+
+TEST(LiveState, the_polarisation_offset_is_the_parallactic_angles_difference_within_a_half_turn) {
   LiveConfig c = station(52.5, 13.4, 10368.0);
   c.dx = GeoPoint{40.5, -75.0};
-  const LivePlan plan = make_plan(c);
-  const LiveState s = compute_live_state(at, plan);
-  const double f = 10368.0e6;
-  EXPECT_DOUBLE_EQ(s.doppler_self_hz, -2.0 * f * s.here.range_rate_m_s / 299792458.0);
-  EXPECT_DOUBLE_EQ(s.echo_delay_s, 2.0 * s.here.distance_m / 299792458.0);
-  EXPECT_NEAR(s.path_loss_change_db, 40.0 * std::log10(s.here.distance_m / 356400e3), 1e-12);
+  const LiveState s = compute_live_state(at, make_plan(c));
   ASSERT_TRUE(s.dx.has_value());
-  EXPECT_NEAR(s.doppler_dx_hz,
-              -f * (s.here.range_rate_m_s + s.dx->range_rate_m_s) / 299792458.0, 1e-6);
-  // The polarisation offset is the parallactic angles' difference, folded.
   const double raw = (s.here.parallactic_rad - s.dx->parallactic_rad) * rad_to_deg;
   EXPECT_NEAR(std::remainder(raw - s.polarisation_offset_deg, 180.0), 0.0, 1e-9);
   EXPECT_GT(s.polarisation_offset_deg, -90.0);
   EXPECT_LE(s.polarisation_offset_deg, 90.0);
-  // The range rate is the derivative of the distance.
-  const LiveState later = compute_live_state(at + 1.0, plan);
-  const LiveState earlier = compute_live_state(at - 1.0, plan);
-  EXPECT_NEAR((later.here.distance_m - earlier.here.distance_m) / 2.0, s.here.range_rate_m_s, 0.01);
 }
 
 TEST(LiveState, an_approaching_moon_at_rise_raises_the_echo_and_a_setting_one_lowers_it) {
