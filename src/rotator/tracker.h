@@ -25,7 +25,7 @@ namespace moontrack::rotator {
 // What the tracker knows after its last update.
 struct TrackerStatus {
   bool connected = false;
-  std::string fault;                // why the rotator was lost (while not connected)
+  std::string fault;                // why the rotator was lost (while not connected), the fault's text
   double retry_pause_s = 0.0;       // the pause before the next reopen (while not connected)
   PointingMode mode = PointingMode::holding;
   std::optional<AzEl> wanted;       // where it should point (none while holding)
@@ -59,10 +59,10 @@ class Tracker {
  public:
   Tracker(RotatorDevice& device, PointingSettings settings);
 
-  // Opens the rotator at the start and reads it once. Returns why it cannot
-  // be opened or read, or why its limits and the operator's ranges leave no
-  // position.
-  DeviceFault start();
+  // Opens the rotator at the start and reads it once. Returns the device's
+  // fault when it cannot be opened or read, or a fault saying that its
+  // limits and the operator's ranges leave no position.
+  std::optional<Fault> start();
 
   // The limits in force (valid after a successful start).
   const RotatorLimits& limits() const { return limits_; }
@@ -91,8 +91,8 @@ class Tracker {
   std::vector<TrackerEvent> take_events();
 
  private:
-  DeviceFault open_and_limit();
-  void lose(double time_s, double device_s, const std::string& fault);
+  std::optional<Fault> open_and_limit();
+  void lose(double time_s, double device_s, const Fault& fault);
   void watch_motion(double time_s, double device_s);
   void park_before_exit(const ExitClock& clock);
   void tell(double time_s, std::string text);

@@ -14,8 +14,8 @@
 namespace moontrack {
 namespace {
 
-LiveConfig station(double lat, double lon, double freq_mhz) {
-  LiveConfig c;
+LiveSettings station(double lat, double lon, double freq_mhz) {
+  LiveSettings c;
   c.station = GeoPoint{lat, lon};
   c.station_text = "test";
   c.freq_mhz = freq_mhz;
@@ -25,7 +25,7 @@ LiveConfig station(double lat, double lon, double freq_mhz) {
 constexpr double at = 1741987800.0;  // 2025-03-14T21:30:00Z
 
 TEST(LiveState, doppler_delay_and_path_loss_follow_their_definitions) {
-  LiveConfig c = station(52.5, 13.4, 10368.0);
+  LiveSettings c = station(52.5, 13.4, 10368.0);
   c.dx = GeoPoint{40.5, -75.0};
   const LivePlan plan = make_plan(c);
   const LiveState s = compute_live_state(at, plan);
@@ -63,7 +63,7 @@ TEST(LiveState, an_approaching_moon_at_rise_raises_the_echo_and_a_setting_one_lo
 }
 
 TEST(LiveState, the_mutual_window_opens_when_both_ends_reach_the_minimum_elevation) {
-  LiveConfig c = station(52.5, 13.4, 144.0);
+  LiveSettings c = station(52.5, 13.4, 144.0);
   c.dx = GeoPoint{40.5, -75.0};
   c.min_el_deg = 10.0;
   const LivePlan plan = make_plan(c);
@@ -82,7 +82,7 @@ TEST(LiveState, the_mutual_window_opens_when_both_ends_reach_the_minimum_elevati
 
 TEST(LiveState, the_line_has_a_field_for_every_column_with_or_without_a_dx) {
   const auto count = [](const std::string& l) { return std::count(l.begin(), l.end(), ','); };
-  LiveConfig c = station(52.5, 13.4, 144.0);
+  LiveSettings c = station(52.5, 13.4, 144.0);
   const LiveState plain = compute_live_state(at, make_plan(c));
   c.dx = GeoPoint{40.5, -75.0};
   const LivePlan with_dx = make_plan(c);

@@ -10,7 +10,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "live/options.h"
+#include "live/command_line.h"
+#include "live/config_file.h"
+#include "live/help_text.h"
+#include "live/live_settings.h"
 
 namespace moontrack {
 namespace {
@@ -20,16 +23,17 @@ using namespace std::literals;
 // Reads a file text, then the command line, and resolves them. Returns the
 // refusal's message, or "" with `out` filled.
 std::string configure(const std::string& file, const std::vector<std::string>& args,
-                      LiveConfig& out) {
+                      LiveSettings& out) {
   LiveSettings s;
-  if (const auto e = read_config_text(file, "live.conf", s)) return e->message;
-  if (const auto e = read_command_line(args, s)) return e->message;
-  if (const auto e = resolve_settings(s, out)) return e->message;
+  if (const auto e = read_config_text(file, "live.conf", s)) return e->text;
+  if (const auto e = read_command_line(args, s)) return e->text;
+  if (const auto e = check_settings(s)) return e->text;
+  out = s;
   return "";
 }
 
 TEST(LiveOptions, reads_every_option_from_the_command_line) {
-  LiveConfig c;
+  LiveSettings c;
   ASSERT_EQ(configure("", {"--lat", "52:30N", "--lon=1:30W", "--height", "120", "--dx", "FN20",
                            "--freq", "10368.1", "--min-el", "5", "--dut1", "-0.3", "--every",
                            "2.5", "--at", "2025-03-14T21:30:00Z", "--once"},
@@ -61,7 +65,7 @@ TEST(LiveOptions, the_command_line_overrides_the_file_and_replaces_its_station_w
       "freq = 432.05\n"
       "dx = 40.5,-75\r\n"
       "min-el=3\n";
-  LiveConfig c;
+  LiveSettings c;
   ASSERT_EQ(configure(file, {}, c), "");
   EXPECT_DOUBLE_EQ(c.station.lon_deg, 13.4);
   EXPECT_DOUBLE_EQ(c.freq_mhz, 432.05);
@@ -109,7 +113,7 @@ TEST(LiveOptions, refuses_bad_command_lines_with_one_line_naming_the_option) {
       {{"--locator", "JO62\x1b[2J"}, "--locator: 'JO62?[2J' is not"},
   };
   for (const auto& c : cases) {
-    LiveConfig out;
+    LiveSettings out;
     const std::string m = configure("", c.args, out);
     SCOPED_TRACE(c.message_start);
     EXPECT_EQ(m.rfind(c.message_start, 0), 0u) << m;
@@ -139,7 +143,7 @@ TEST(LiveOptions, refuses_bad_file_lines_naming_the_file_and_line) {
     LiveSettings s;
     const auto e = read_config_text(c.text, "live.conf", s);
     ASSERT_TRUE(e.has_value());
-    EXPECT_EQ(e->message.rfind(c.message_start, 0), 0u) << e->message;
+    EXPECT_EQ(e->text.rfind(c.message_start, 0), 0u) << e->text;
   }
 }
 
@@ -159,15 +163,15 @@ TEST(LiveOptions, a_missing_file_is_no_error_but_an_unreadable_one_is) {
   const std::string path = std::string(dir) + "/live.conf";
   std::ofstream(path) << "locator = JO62\n";
   EXPECT_FALSE(read_config_file(path, s).has_value());
-  EXPECT_EQ(s.locator_text, "JO62");
+  EXPECT_EQ(s.station_input.locator_text, "JO62");
   const auto as_dir = read_config_file(dir, s);
   ASSERT_TRUE(as_dir.has_value());
-  EXPECT_NE(as_dir->message.find("cannot read"), std::string::npos);
+  EXPECT_NE(as_dir->text.find("cannot read"), std::string::npos);
   if (geteuid() != 0) {  // root reads anything
     chmod(path.c_str(), 0);
     const auto e = read_config_file(path, s);
     ASSERT_TRUE(e.has_value());
-    EXPECT_EQ(e->message, path + ": cannot read: Permission denied");
+    EXPECT_EQ(e->text, path + ": cannot read: Permission denied");
   }
   unlink(path.c_str());
   rmdir(dir);

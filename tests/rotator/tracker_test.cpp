@@ -31,7 +31,7 @@ TEST(Tracker, start_reports_why_the_rotator_cannot_be_opened) {
   FakeRotator fake;
   fake.reachable = false;
   Tracker tracker(fake, {});
-  EXPECT_EQ(tracker.start(), DeviceFault("IO error"));
+  EXPECT_EQ(tracker.start(), Fault::device("IO error", test::fake_io_error_code));
   EXPECT_FALSE(tracker.status().connected);
 
   FakeRotator narrow;
@@ -40,7 +40,7 @@ TEST(Tracker, start_reports_why_the_rotator_cannot_be_opened) {
   Tracker refused(narrow, outside);
   const auto fault = refused.start();
   ASSERT_TRUE(fault);
-  EXPECT_NE(fault->find("leave no position"), std::string::npos) << *fault;
+  EXPECT_NE(fault->text.find("leave no position"), std::string::npos) << fault->text;
   EXPECT_FALSE(narrow.is_open);
 }
 
