@@ -12,6 +12,9 @@ std::string help_text() {
       "Doppler, echo delay, moonrise and moonset, and with --dx the DX station's view\n"
       "and the mutual window. A screen updated every second on a terminal;\n"
       "comma-separated lines otherwise.\n\n";
+  // One entry a line: the option and its value's placeholder, then the help
+  // from column 25 (on the next line when they reach it), its continuation
+  // lines indented alike.
   for (const OptionEntry<LiveSettings>& o : live_options()) {
     std::string left = std::string("  --") + o.name;
     if (o.takes_value()) left += std::string(" ") + o.value_name;

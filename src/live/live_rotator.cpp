@@ -129,7 +129,9 @@ std::vector<std::string> rotator_rows(const std::string& name, const rotator::Tr
   std::vector<std::string> rows(3);
   std::string what = state_word(s);
   for (char& c : what) c = static_cast<char>(c - 'a' + 'A');
-  if (!s.connected) what += " (" + s.fault + "), reopening every " + fixed(s.retry_pause_s, 0) + " s";
+  if (!s.connected) {
+    what += " (" + (s.fault ? s.fault->text : std::string()) + "), reopening every " + fixed(s.retry_pause_s, 0) + " s";
+  }
   if (s.connected && s.limited) what += " (at its limits)";
   rows[0] = "Rotator    " + name + "  " + what;
   std::string r = "Target  ";

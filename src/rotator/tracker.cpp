@@ -101,7 +101,7 @@ std::vector<TrackerEvent> Tracker::take_events() {
 void Tracker::lose(double time_s, double device_s, const Fault& fault) {
   device_.close();
   status_.connected = false;
-  status_.fault = fault.text;
+  status_.fault = fault;
   status_.reading.reset();
   status_.command.reset();
   status_.stalled = false;
@@ -116,14 +116,14 @@ void Tracker::update(double time_s, double device_s, const AzEl& moon) {
   if (!status_.connected) {
     if (device_s < retry_at_device_s_) return;
     if (const auto fault = open_and_limit()) {
-      status_.fault = fault->text;
+      status_.fault = fault;
       ++failed_reopens_;
       status_.retry_pause_s = reopen_pause_s(failed_reopens_);
       retry_at_device_s_ = device_s + status_.retry_pause_s;
       return;
     }
     status_.connected = true;
-    status_.fault.clear();
+    status_.fault.reset();
     tell(time_s, "rotator " + device_.name() + " reopened");
   }
 

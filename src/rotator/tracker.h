@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/fault.h"
 #include "rotator/pointing_policy.h"
 #include "rotator/rotator_device.h"
 #include "rotator/rotator_types.h"
@@ -25,7 +26,7 @@ namespace moontrack::rotator {
 // What the tracker knows after its last update.
 struct TrackerStatus {
   bool connected = false;
-  std::string fault;                // why the rotator was lost (while not connected), the fault's text
+  std::optional<Fault> fault;       // why the rotator was lost (while not connected)
   double retry_pause_s = 0.0;       // the pause before the next reopen (while not connected)
   PointingMode mode = PointingMode::holding;
   std::optional<AzEl> wanted;       // where it should point (none while holding)

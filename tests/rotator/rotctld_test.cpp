@@ -130,7 +130,7 @@ TEST_F(Rotctld, a_killed_daemon_is_reopened_when_it_is_back_and_tracking_resumes
   tracker.update(t0 + 3.0, moon);  // the next is due at +4 s
   EXPECT_FALSE(tracker.status().connected);
   tracker.update(t0 + 4.0, moon);
-  ASSERT_TRUE(tracker.status().connected) << tracker.status().fault;
+  ASSERT_TRUE(tracker.status().connected) << tracker.status().fault->text;
   EXPECT_NE(tracker.take_events().at(0).text.find("reopened"), std::string::npos);
   // The new daemon's dummy starts from 0,0; the command goes out again.
   EXPECT_EQ(tracker.status().commands_sent, 2u);

@@ -56,7 +56,8 @@ TEST(Tracker, a_lost_rotator_is_reopened_with_growing_pauses_and_tracking_resume
   fake.reachable = false;
   tracker.update(t0 + 1.0, moon);
   EXPECT_FALSE(tracker.status().connected);
-  EXPECT_EQ(tracker.status().fault, "IO error");
+  // The fault is kept whole, the device's code with it.
+  EXPECT_EQ(tracker.status().fault, Fault::device("IO error", test::fake_io_error_code));
   EXPECT_FALSE(fake.is_open);
   const auto lost = tracker.take_events();
   EXPECT_TRUE(told(lost, "lost: IO error; reopening in 1 s"));
