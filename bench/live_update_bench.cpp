@@ -11,7 +11,7 @@
 namespace {
 
 moontrack::LivePlan bench_plan(bool with_dx) {
-  moontrack::LiveConfig c;
+  moontrack::LiveSettings c;
   c.station = moontrack::GeoPoint{52.5, 13.4};
   c.station_text = "JO62qm";
   c.freq_mhz = 10368.1;

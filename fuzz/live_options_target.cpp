@@ -24,7 +24,9 @@
 #include "live/coordinates.h"
 #include "live/iso_time.h"
 #include "live/locator.h"
-#include "live/options.h"
+#include "live/command_line.h"
+#include "live/config_file.h"
+#include "live/live_settings.h"
 
 namespace {
 
@@ -39,10 +41,10 @@ void check_message(const std::string& m, std::string_view input) {
   }
 }
 
-void check_resolved(const moontrack::LiveSettings& s, std::string_view input) {
-  moontrack::LiveConfig c;
-  if (const auto e = moontrack::resolve_settings(s, c)) {
-    check_message(e->message, input);
+void check_resolved(moontrack::LiveSettings& c, std::string_view input) {
+  if (const auto e = moontrack::check_settings(c)) {
+    require(e->kind == moontrack::FaultKind::usage, "a check across options refuses", shown(input));
+    check_message(e->text, input);
     return;
   }
   require(std::abs(c.station.lat_deg) <= 90.0 && std::abs(c.station.lon_deg) <= 180.0,
@@ -66,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       moontrack::LiveSettings s;
       if (const auto e = moontrack::read_command_line(args, s)) {
-        check_message(e->message, rest);
+        check_message(e->text, rest);
       } else {
         check_resolved(s, rest);
       }
@@ -75,9 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 1: {
       moontrack::LiveSettings s;
       if (const auto e = moontrack::read_config_text(rest, "live.conf", s)) {
-        check_message(e->message, rest);
-        require(e->message.rfind("live.conf:", 0) == 0, "a file refusal names the file",
-                shown(e->message));
+        check_message(e->text, rest);
+        require(e->text.rfind("live.conf:", 0) == 0, "a file refusal names the file",
+                shown(e->text));
       } else {
         check_resolved(s, rest);
       }

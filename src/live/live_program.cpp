@@ -14,11 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "live/command_line.h"
+#include "live/config_file.h"
+#include "live/help_text.h"
 #include "live/live_clock.h"
 #include "live/live_rotator.h"
 #include "live/live_screen.h"
 #include "live/live_state.h"
-#include "live/options.h"
 #include "live/record_lines.h"
 #include "terminal/key_decoder.h"
 #include "terminal/terminal.h"
@@ -146,7 +148,7 @@ constexpr double line_settle_s = 0.5;
 
 int run_lines(const LivePlan& plan, const LiveClock& clock, const sigset_t& during_wait,
               LiveRotator* rotator) {
-  const LiveConfig& c = plan.config;
+  const LiveSettings& c = plan.config;
   if (!write_all(STDOUT_FILENO, record_header() + (rotator ? rotator_header() : "") + "\n")) {
     std::fprintf(stderr, "%s: cannot write standard output: %s\n", program_name,
                  std::strerror(errno));
@@ -189,7 +191,7 @@ constexpr std::size_t rotator_first_row = 19;
 
 int run_screen(const LivePlan& plan, const LiveClock& clock, const sigset_t& during_wait,
                LiveRotator* rotator) {
-  const LiveConfig& c = plan.config;
+  const LiveSettings& c = plan.config;
   const int key_fd = enter_raw_mode(STDIN_FILENO) ? STDIN_FILENO : -1;
   KeyDecoder decoder;
   std::vector<Key> keys;
@@ -248,7 +250,7 @@ int run_screen(const LivePlan& plan, const LiveClock& clock, const sigset_t& dur
   if (rotator != nullptr) {
     // The rotator is stopped and closed before the terminal is given back;
     // parking may take a while, so the screen says so.
-    if (status == 0 && plan.config.pointing.park_on_exit && !rows.empty()) {
+    if (status == 0 && plan.config.rotator.pointing.park_on_exit && !rows.empty()) {
       rows[rotator_first_row + 2] = "Parking the rotator before the end...";
       rows[rotator_first_row + 2].resize(screen_width, ' ');
       write_all(STDOUT_FILENO, screen_frame(rows, first));
@@ -268,7 +270,7 @@ int run_live_program(int argc, char** argv) {
   // The command line alone first: --help and --version work whatever the file says.
   LiveSettings probe;
   if (const auto e = read_command_line(args, probe)) {
-    usage_error(e->message);
+    usage_error(e->text);
     return 2;
   }
   if (probe.help) {
@@ -279,27 +281,28 @@ int run_live_program(int argc, char** argv) {
     std::printf("%s %s\n", program_name, MOONTRACK_VERSION);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
-  LiveSettings settings;
+  // The file, then the command line over it: read once above without a
+  // refusal, it reads again without one.
+  LiveSettings config;
   if (const auto e = read_config_file(
-          config_file_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")), settings)) {
-    usage_error(e->message);
+          config_file_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")), config)) {
+    usage_error(e->text);
     return 2;
   }
-  read_command_line(args, settings);
-  LiveConfig config;
-  if (const auto e = resolve_settings(settings, config)) {
-    usage_error(e->message);
+  read_command_line(args, config);
+  if (const auto e = check_settings(config)) {
+    usage_error(e->text);
     return 2;
   }
   const LivePlan plan = make_plan(config);
   std::unique_ptr<LiveRotator> rotator;
-  if (config.rotator) {
-    std::string why;
-    rotator = LiveRotator::open(config, why);
-    if (!rotator) {
-      std::fprintf(stderr, "%s: cannot open the rotator %s\n", program_name, why.c_str());
+  if (config.rotator.given) {
+    auto opened = LiveRotator::open(config);
+    if (!opened) {
+      std::fprintf(stderr, "%s: cannot open the rotator %s\n", program_name, opened.fault().text.c_str());
       return 1;
     }
+    rotator = std::move(*opened);
   }
   sigset_t during_wait;
   install_signals(during_wait);

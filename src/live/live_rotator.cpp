@@ -49,13 +49,13 @@ double steady_seconds() {
 
 }  // namespace
 
-std::unique_ptr<LiveRotator> LiveRotator::open(const LiveConfig& config, std::string& why) {
+Result<std::unique_ptr<LiveRotator>> LiveRotator::open(const LiveSettings& config) {
   std::unique_ptr<LiveRotator> r(new LiveRotator);
-  r->device_ = rotator::make_hamlib_rotator(*config.rotator);
-  r->tracker_ = std::make_unique<rotator::Tracker>(*r->device_, config.pointing);
-  if (const auto fault = r->tracker_->start()) {
-    why = r->device_->name() + ": " + *fault;
-    return nullptr;
+  r->device_ = rotator::make_hamlib_rotator(config.rotator.spec);
+  r->tracker_ = std::make_unique<rotator::Tracker>(*r->device_, config.rotator.pointing);
+  if (auto fault = r->tracker_->start()) {
+    fault->text = r->device_->name() + ": " + fault->text;
+    return *fault;
   }
   r->name_ = r->device_->name();
   r->worker_ = std::make_unique<rotator::RotatorWorker>(*r->tracker_);
@@ -127,7 +127,9 @@ std::vector<std::string> rotator_rows(const std::string& name, const rotator::Tr
   std::vector<std::string> rows(3);
   std::string what = state_word(s);
   for (char& c : what) c = static_cast<char>(c - 'a' + 'A');
-  if (!s.connected) what += " (" + s.fault + "), reopening every " + fixed(s.retry_pause_s, 0) + " s";
+  if (!s.connected) {
+    what += " (" + (s.fault ? s.fault->text : std::string()) + "), reopening every " + fixed(s.retry_pause_s, 0) + " s";
+  }
   if (s.connected && s.limited) what += " (at its limits)";
   rows[0] = "Rotator    " + name + "  " + what;
   std::string r = "Target  ";

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/fault.h"
 #include "live/live_state.h"
 #include "rotator/rotator_device.h"
 #include "rotator/rotator_worker.h"
@@ -18,10 +19,10 @@ namespace moontrack {
 
 class LiveRotator {
  public:
-  // Opens the rotator of `config` and reads it once. Returns nullptr, with
-  // the reason in `why` ("model 2 (NET rotctl) at host:4533: IO error"),
-  // when it cannot be opened or read.
-  static std::unique_ptr<LiveRotator> open(const LiveConfig& config, std::string& why);
+  // Opens the rotator of `config` and reads it once. Returns the device's
+  // fault when it cannot be opened or read, its text naming the rotator
+  // ("model 2 (NET rotctl) at host:4533: IO error").
+  static Result<std::unique_ptr<LiveRotator>> open(const LiveSettings& config);
   ~LiveRotator();
   LiveRotator(const LiveRotator&) = delete;
   LiveRotator& operator=(const LiveRotator&) = delete;

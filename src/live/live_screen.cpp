@@ -54,7 +54,7 @@ std::string pair_row(const std::string& left, const std::string& right) {
 }  // namespace
 
 std::vector<std::string> render_screen(const LiveState& s, const LivePlan& plan) {
-  const LiveConfig& c = plan.config;
+  const LiveSettings& c = plan.config;
   std::vector<std::string> r(screen_rows);
   r[0] = pair_row("MOONTRACK-LIVE  the Moon now",
                   format_iso_time(s.at).substr(0, 10) + "  " + format_clock(s.at) + " UTC");

@@ -7,7 +7,7 @@
 
 namespace moontrack {
 
-LivePlan make_plan(const LiveConfig& config) {
+LivePlan make_plan(const LiveSettings& config) {
   LivePlan p;
   p.config = config;
   p.here = make_site(config.station.lat_deg * deg_to_rad, config.station.lon_deg * deg_to_rad,
@@ -20,7 +20,7 @@ LivePlan make_plan(const LiveConfig& config) {
 }
 
 LiveState compute_live_state(double at, const LivePlan& plan) {
-  const LiveConfig& c = plan.config;
+  const LiveSettings& c = plan.config;
   LiveState s;
   s.at = at;
   // One Earth orientation serves the update and its event search.

@@ -8,20 +8,20 @@
 
 #include "ephemeris/moon_events.h"
 #include "ephemeris/moon_topocentric.h"
-#include "live/options.h"
+#include "live/live_settings.h"
 
 namespace moontrack {
 
-// What stays the same from update to update: the configuration and the
-// sites worked out from it.
+// What stays the same from update to update: the settings and the sites
+// worked out from them.
 struct LivePlan {
-  LiveConfig config;
+  LiveSettings config;
   StationSite here;
   std::optional<StationSite> dx;
   Refraction refraction;
 };
 
-LivePlan make_plan(const LiveConfig& config);
+LivePlan make_plan(const LiveSettings& config);
 
 struct LiveState {
   double at = 0.0;                  // the instant, Unix seconds (UTC)

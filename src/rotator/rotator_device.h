@@ -8,23 +8,25 @@
 #include <optional>
 #include <string>
 
+#include "base/fault.h"
 #include "rotator/rotator_types.h"
 
 namespace moontrack::rotator {
 
-// The reason an operation failed, in the library's words; none on success.
-using DeviceFault = std::optional<std::string>;
-
 class RotatorDevice {
  public:
   virtual ~RotatorDevice() = default;
+  // Each operation that can fail returns nothing on success, else the
+  // device fault in the library's words with its error code (Hamlib's
+  // negative RIG_E* code; 0 for a fault found here, such as "not open").
+
   // Opens the rotator (again, after close). The limits are those the model
   // reports once open.
-  virtual DeviceFault open() = 0;
+  virtual std::optional<Fault> open() = 0;
   virtual RotatorLimits limits() const = 0;
-  virtual DeviceFault set_position(const AzEl& position) = 0;
-  virtual DeviceFault get_position(AzEl& position) = 0;
-  virtual DeviceFault stop() = 0;
+  virtual std::optional<Fault> set_position(const AzEl& position) = 0;
+  virtual Result<AzEl> get_position() = 0;
+  virtual std::optional<Fault> stop() = 0;
   // Closes it; harmless when it is not open.
   virtual void close() = 0;
   // Which rotator, for messages: "model 2 (NET rotctl) at 127.0.0.1:4533".

@@ -15,12 +15,20 @@ namespace {
 
 // The library's own text for an error code, without the debugging trace
 // that rigerror() prepends and without its line end.
-std::string hamlib_error(int code) {
+std::string hamlib_text(int code) {
   const char* raw = rigerror2(code);
   std::string text = raw != nullptr ? raw : "";
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
   return text.empty() ? "error " + std::to_string(code) : text;
 }
+
+// The fault of a call that returned `code`, keeping the code; `before`
+// says what the call was about ("serial_speed=9600: ").
+Fault hamlib_fault(int code, const std::string& before = {}) {
+  return Fault::device(before + hamlib_text(code), code);
+}
+
+Fault not_open() { return Fault::device("not open"); }
 
 class HamlibRotator final : public RotatorDevice {
  public:
@@ -29,11 +37,11 @@ class HamlibRotator final : public RotatorDevice {
   HamlibRotator(const HamlibRotator&) = delete;
   HamlibRotator& operator=(const HamlibRotator&) = delete;
 
-  DeviceFault open() override {
+  std::optional<Fault> open() override {
     close();
     quiet_library();
     rot_ = rot_init(static_cast<rot_model_t>(spec_.model));
-    if (rot_ == nullptr) return "no such rotator model in Hamlib (rotctl -l lists them)";
+    if (rot_ == nullptr) return Fault::device("no such rotator model in Hamlib (rotctl -l lists them)");
     model_name_ = rot_->caps->model_name != nullptr ? rot_->caps->model_name : "";
     if (!spec_.device.empty()) {
       if (const auto fault = set_conf("rot_pathname", spec_.device)) return fail(*fault);
@@ -42,7 +50,7 @@ class HamlibRotator final : public RotatorDevice {
       if (const auto fault = set_conf(key, value)) return fail(*fault);
     }
     const int code = rot_open(rot_);
-    if (code != RIG_OK) return fail(hamlib_error(code));
+    if (code != RIG_OK) return fail(hamlib_fault(code));
     open_ = true;
     // Limits as the open model reports them: a network daemon passes on those
     // of the rotator behind it.
@@ -52,27 +60,28 @@ class HamlibRotator final : public RotatorDevice {
 
   RotatorLimits limits() const override { return limits_; }
 
-  DeviceFault set_position(const AzEl& position) override {
-    if (!open_) return "not open";
+  std::optional<Fault> set_position(const AzEl& position) override {
+    if (!open_) return not_open();
     const int code = rot_set_position(rot_, static_cast<azimuth_t>(position.az_deg),
                                       static_cast<elevation_t>(position.el_deg));
-    return code == RIG_OK ? DeviceFault{} : hamlib_error(code);
-  }
-
-  DeviceFault get_position(AzEl& position) override {
-    if (!open_) return "not open";
-    azimuth_t az = 0;
-    elevation_t el = 0;
-    const int code = rot_get_position(rot_, &az, &el);
-    if (code != RIG_OK) return hamlib_error(code);
-    position = {az, el};
+    if (code != RIG_OK) return hamlib_fault(code);
     return std::nullopt;
   }
 
-  DeviceFault stop() override {
-    if (!open_) return "not open";
+  Result<AzEl> get_position() override {
+    if (!open_) return not_open();
+    azimuth_t az = 0;
+    elevation_t el = 0;
+    const int code = rot_get_position(rot_, &az, &el);
+    if (code != RIG_OK) return hamlib_fault(code);
+    return AzEl{az, el};
+  }
+
+  std::optional<Fault> stop() override {
+    if (!open_) return not_open();
     const int code = rot_stop(rot_);
-    return code == RIG_OK ? DeviceFault{} : hamlib_error(code);
+    if (code != RIG_OK) return hamlib_fault(code);
+    return std::nullopt;
   }
 
   void close() override {
@@ -98,17 +107,17 @@ class HamlibRotator final : public RotatorDevice {
     std::call_once(once, [] { rig_set_debug(RIG_DEBUG_NONE); });
   }
 
-  DeviceFault set_conf(const std::string& key, const std::string& value) {
+  std::optional<Fault> set_conf(const std::string& key, const std::string& value) {
     const token_t token = rot_token_lookup(rot_, key.c_str());
-    if (token == RIG_CONF_END) return "the model has no setting " + key;
+    if (token == RIG_CONF_END) return Fault::device("the model has no setting " + key);
     const int code = rot_set_conf(rot_, token, value.c_str());
-    if (code != RIG_OK) return key + "=" + value + ": " + hamlib_error(code);
+    if (code != RIG_OK) return hamlib_fault(code, key + "=" + value + ": ");
     return std::nullopt;
   }
 
-  DeviceFault fail(std::string reason) {
+  Fault fail(Fault fault) {
     close();
-    return reason;
+    return fault;
   }
 
   RotatorSpec spec_;

@@ -9,17 +9,19 @@ namespace {
 class AbsentRotator final : public RotatorDevice {
  public:
   explicit AbsentRotator(const RotatorSpec& spec) : model_(spec.model) {}
-  DeviceFault open() override {
-    return "this build has no rotator support (it was built without Hamlib, Debian libhamlib-dev)";
+  std::optional<Fault> open() override {
+    return Fault::device("this build has no rotator support (it was built without Hamlib, Debian libhamlib-dev)");
   }
   RotatorLimits limits() const override { return {}; }
-  DeviceFault set_position(const AzEl&) override { return "not open"; }
-  DeviceFault get_position(AzEl&) override { return "not open"; }
-  DeviceFault stop() override { return "not open"; }
+  std::optional<Fault> set_position(const AzEl&) override { return not_open(); }
+  Result<AzEl> get_position() override { return not_open(); }
+  std::optional<Fault> stop() override { return not_open(); }
   void close() override {}
   std::string name() const override { return "model " + std::to_string(model_); }
 
  private:
+  static Fault not_open() { return Fault::device("not open"); }
+
   int model_;
 };
 

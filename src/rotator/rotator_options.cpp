@@ -1,29 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rotator/rotator_options.h"
 
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace moontrack::rotator {
 
 namespace {
-
-constexpr std::array<RotatorOption, 10> options{{
-    {"rotator", true, "MODEL[,DEVICE]: a Hamlib rotator model number (rotctl -l) and its device, "
-                      "a serial port or HOST:PORT of rotctld"},
-    {"rotator-conf", true, "KEY=VALUE[,KEY=VALUE...]: Hamlib settings of the rotator model, "
-                           "such as serial_speed=9600"},
-    {"offset", true, "AZ,EL: the pointing correction in degrees, azimuth -180 to 180, elevation -90 to 90"},
-    {"step", true, "DEGREES: a number above 0 and at most 90"},
-    {"move-seconds", true, "A-B: the seconds of each UTC minute (0 to 59) in which the rotator may move"},
-    {"az-range", true, "MIN,MAX: degrees of azimuth, MIN below MAX, both within -360 to 720"},
-    {"el-range", true, "MIN,MAX: degrees of elevation, MIN below MAX, both within -90 to 180"},
-    {"park", true, "AZ,EL: degrees, azimuth within -360 to 720, elevation within -90 to 180"},
-    {"park-on-exit", false, "no value: go to the --park position before stopping at the end"},
-    {"stall", true, "SECONDS: a number above 0"},
-}};
 
 // A whole finite decimal number, nothing before or after it.
 std::optional<double> number_of(std::string_view text) {
@@ -126,79 +112,107 @@ std::optional<AzEl> direction_of(std::string_view text, AxisRange az, AxisRange 
   return AzEl{pair->first, pair->second};
 }
 
-// Reads `value` for `name` into the records; false when it is refused.
-bool take(std::string_view name, std::string_view value, RotatorSpec& spec, PointingSettings& settings) {
-  if (name == "rotator") {
-    auto parsed = rotator_of(value);
-    if (!parsed) return false;
-    parsed->conf = std::move(spec.conf);
-    spec = std::move(*parsed);
-    return true;
-  }
-  if (name == "rotator-conf") return append_conf(value, spec);
-  if (name == "offset") {
-    const auto offset = direction_of(value, {-180.0, 180.0}, {-90.0, 90.0});
-    if (offset) settings.offset = *offset;
-    return offset.has_value();
-  }
-  if (name == "step") {
-    const auto step = number_of(value);
-    if (!step || *step <= 0.0 || *step > 90.0) return false;
-    settings.step_deg = *step;
-    return true;
-  }
-  if (name == "move-seconds") {
-    const auto window = move_window_of(value);
-    if (window) settings.move_window = window;
-    return window.has_value();
-  }
-  if (name == "az-range") {
-    const auto range = range_of(value, -360.0, 720.0);
-    if (range) settings.az_range = range;
-    return range.has_value();
-  }
-  if (name == "el-range") {
-    const auto range = range_of(value, -90.0, 180.0);
-    if (range) settings.el_range = range;
-    return range.has_value();
-  }
-  if (name == "park") {
-    const auto park = direction_of(value, {-360.0, 720.0}, {-90.0, 180.0});
-    if (park) settings.park = park;
-    return park.has_value();
-  }
-  if (name == "park-on-exit") {
-    settings.park_on_exit = true;
-    return true;
-  }
-  if (name == "stall") {
-    const auto seconds = number_of(value);
-    if (!seconds || *seconds <= 0.0) return false;
-    settings.stall_seconds = *seconds;
-    return true;
-  }
-  return false;
+using Settings = RotatorSettings;
+
+bool take_rotator(Settings& s, std::string_view value, Origin) {
+  auto parsed = rotator_of(value);
+  if (!parsed) return false;
+  parsed->conf = std::move(s.spec.conf);
+  s.spec = std::move(*parsed);
+  s.given = true;
+  return true;
+}
+
+bool take_conf(Settings& s, std::string_view value, Origin) { return append_conf(value, s.spec); }
+
+bool take_offset(Settings& s, std::string_view value, Origin) {
+  const auto offset = direction_of(value, {-180.0, 180.0}, {-90.0, 90.0});
+  if (offset) s.pointing.offset = *offset;
+  return offset.has_value();
+}
+
+bool take_step(Settings& s, std::string_view value, Origin) {
+  const auto step = number_of(value);
+  if (!step || *step <= 0.0 || *step > 90.0) return false;
+  s.pointing.step_deg = *step;
+  return true;
+}
+
+bool take_move_seconds(Settings& s, std::string_view value, Origin) {
+  const auto window = move_window_of(value);
+  if (window) s.pointing.move_window = window;
+  return window.has_value();
+}
+
+bool take_az_range(Settings& s, std::string_view value, Origin) {
+  const auto range = range_of(value, -360.0, 720.0);
+  if (range) s.pointing.az_range = range;
+  return range.has_value();
+}
+
+bool take_el_range(Settings& s, std::string_view value, Origin) {
+  const auto range = range_of(value, -90.0, 180.0);
+  if (range) s.pointing.el_range = range;
+  return range.has_value();
+}
+
+bool take_park(Settings& s, std::string_view value, Origin) {
+  const auto park = direction_of(value, {-360.0, 720.0}, {-90.0, 180.0});
+  if (park) s.pointing.park = park;
+  return park.has_value();
+}
+
+bool take_park_on_exit(Settings& s, std::string_view, Origin) {
+  s.pointing.park_on_exit = true;
+  return true;
+}
+
+bool take_stall(Settings& s, std::string_view value, Origin) {
+  const auto seconds = number_of(value);
+  if (!seconds || *seconds <= 0.0) return false;
+  s.pointing.stall_seconds = *seconds;
+  return true;
 }
 
 }  // namespace
 
-const RotatorOption* find_rotator_option(std::string_view name) {
-  for (const auto& option : options) {
-    if (option.name == name) return &option;
+const OptionTable<RotatorSettings>& rotator_options() {
+  static const OptionTable<RotatorSettings> table = {
+      {"rotator", "MODEL[,DEV]",
+       "point Hamlib rotator MODEL (rotctl -l) on DEV:\n"
+       "a serial port, or HOST:PORT of rotctld (model 2)",
+       "MODEL[,DEVICE]: a Hamlib rotator model number (rotctl -l) and its device, "
+       "a serial port or HOST:PORT of rotctld",
+       true, take_rotator},
+      {"rotator-conf", "KEY=VAL,...", "Hamlib settings, e.g. serial_speed=9600",
+       "KEY=VALUE[,KEY=VALUE...]: Hamlib settings of the rotator model, such as serial_speed=9600", true,
+       take_conf},
+      {"offset", "AZ,EL", "pointing correction added to the Moon (default 0,0)",
+       "AZ,EL: the pointing correction in degrees, azimuth -180 to 180, elevation -90 to 90", true,
+       take_offset},
+      {"step", "DEG", "command only when an axis moved more (default 1)",
+       "DEGREES: a number above 0 and at most 90", true, take_step},
+      {"move-seconds", "A-B", "move only in these seconds of each UTC minute",
+       "A-B: the seconds of each UTC minute (0 to 59) in which the rotator may move", true,
+       take_move_seconds},
+      {"az-range", "MIN,MAX", "narrow the rotator's azimuth range, e.g. 0,450",
+       "MIN,MAX: degrees of azimuth, MIN below MAX, both within -360 to 720", true, take_az_range},
+      {"el-range", "MIN,MAX", "narrow the rotator's elevation range",
+       "MIN,MAX: degrees of elevation, MIN below MAX, both within -90 to 180", true, take_el_range},
+      {"park", "AZ,EL", "go here while the Moon is below --min-el",
+       "AZ,EL: degrees, azimuth within -360 to 720, elevation within -90 to 180", true, take_park},
+      {"park-on-exit", nullptr, "go to --park before stopping at the end",
+       "no value: go to the --park position before stopping at the end", true, take_park_on_exit},
+      {"stall", "SECONDS", "warn of a rotator not moving for this long (30)",
+       "SECONDS: a number above 0", true, take_stall},
+  };
+  return table;
+}
+
+std::optional<Fault> check_rotator_settings(const RotatorSettings& settings) {
+  if (settings.pointing.park_on_exit && !settings.pointing.park) {
+    return Fault::usage("--park-on-exit needs --park AZ,EL");
   }
-  return nullptr;
-}
-
-std::optional<std::string> apply_rotator_option(std::string_view name, std::string_view value,
-                                                RotatorSpec& spec, PointingSettings& settings) {
-  const RotatorOption* option = find_rotator_option(name);
-  if (option == nullptr) return std::string("not an option of the rotator");
-  if (take(name, value, spec, settings)) return std::nullopt;
-  return std::string(option->accepts);
-}
-
-std::optional<std::string> check_rotator_options(const PointingSettings& settings) {
-  if (settings.park_on_exit && !settings.park) return std::string("--park-on-exit needs --park AZ,EL");
   return std::nullopt;
 }
 

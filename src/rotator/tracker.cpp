@@ -49,7 +49,7 @@ std::string az_el_text(const AzEl& position) {
 Tracker::Tracker(RotatorDevice& device, PointingSettings settings)
     : device_(device), settings_(std::move(settings)) {}
 
-DeviceFault Tracker::open_and_limit() {
+std::optional<Fault> Tracker::open_and_limit() {
   if (auto fault = device_.open()) return fault;
   const auto narrowed = narrow_limits(device_.limits(), settings_.az_range, settings_.el_range);
   if (!narrowed) {
@@ -59,23 +59,23 @@ DeviceFault Tracker::open_and_limit() {
     std::snprintf(text, sizeof text,
                   "the ranges asked for leave no position of the rotator (azimuth %g to %g, elevation %g to %g)",
                   model.az.min_deg, model.az.max_deg, model.el.min_deg, model.el.max_deg);
-    return std::string(text);
+    return Fault::device(text);
   }
   limits_ = *narrowed;
   return std::nullopt;
 }
 
-DeviceFault Tracker::start() {
+std::optional<Fault> Tracker::start() {
   auto fault = open_and_limit();
   if (!fault) {
     // A serial port opens with nothing behind it; the first reading shows
     // whether a controller answers.
-    AzEl reading;
-    fault = device_.get_position(reading);
-    if (fault) {
+    const Result<AzEl> reading = device_.get_position();
+    if (!reading) {
+      fault = reading.fault();
       device_.close();
     } else {
-      status_.reading = reading;
+      status_.reading = *reading;
     }
   }
   status_.connected = !fault;
@@ -98,7 +98,7 @@ std::vector<TrackerEvent> Tracker::take_events() {
   return taken;
 }
 
-void Tracker::lose(double time_s, double device_s, const std::string& fault) {
+void Tracker::lose(double time_s, double device_s, const Fault& fault) {
   device_.close();
   status_.connected = false;
   status_.fault = fault;
@@ -108,7 +108,7 @@ void Tracker::lose(double time_s, double device_s, const std::string& fault) {
   failed_reopens_ = 0;
   status_.retry_pause_s = reopen_pause_s(0);
   retry_at_device_s_ = device_s + status_.retry_pause_s;
-  tell(time_s, "rotator " + device_.name() + " lost: " + fault + "; reopening in " +
+  tell(time_s, "rotator " + device_.name() + " lost: " + fault.text + "; reopening in " +
                    seconds_text(status_.retry_pause_s));
 }
 
@@ -116,22 +116,23 @@ void Tracker::update(double time_s, double device_s, const AzEl& moon) {
   if (!status_.connected) {
     if (device_s < retry_at_device_s_) return;
     if (const auto fault = open_and_limit()) {
-      status_.fault = *fault;
+      status_.fault = fault;
       ++failed_reopens_;
       status_.retry_pause_s = reopen_pause_s(failed_reopens_);
       retry_at_device_s_ = device_s + status_.retry_pause_s;
       return;
     }
     status_.connected = true;
-    status_.fault.clear();
+    status_.fault.reset();
     tell(time_s, "rotator " + device_.name() + " reopened");
   }
 
-  AzEl reading;
-  if (const auto fault = device_.get_position(reading)) {
-    lose(time_s, device_s, *fault);
+  const Result<AzEl> read = device_.get_position();
+  if (!read) {
+    lose(time_s, device_s, read.fault());
     return;
   }
+  const AzEl reading = *read;
   status_.reading = reading;
 
   const PointingDecision decision =
@@ -177,7 +178,7 @@ void Tracker::park_before_exit(const ExitClock& clock) {
   const AzEl park{std::clamp(settings_.park->az_deg, limits_.az.min_deg, limits_.az.max_deg),
                   clamp_elevation(settings_.park->el_deg, limits_.el)};
   if (const auto fault = device_.set_position(park)) {
-    tell(clock.now(), "rotator not parked: " + *fault);
+    tell(clock.now(), "rotator not parked: " + fault->text);
     return;
   }
   ++status_.commands_sent;
@@ -185,11 +186,12 @@ void Tracker::park_before_exit(const ExitClock& clock) {
   double best = 0.0;
   double progress_time = clock.now();
   for (bool first = true;; first = false) {
-    AzEl reading;
-    if (const auto fault = device_.get_position(reading)) {
-      tell(clock.now(), "rotator not parked: " + *fault);
+    const Result<AzEl> read = device_.get_position();
+    if (!read) {
+      tell(clock.now(), "rotator not parked: " + read.fault().text);
       return;
     }
+    const AzEl reading = *read;
     status_.reading = reading;
     const double miss = pointing_miss_deg(reading, park);
     if (miss <= std::max(settings_.step_deg, least_arrival_deg)) return;
@@ -214,7 +216,7 @@ void Tracker::finish(const ExitClock& clock, bool stop) {
     status_.connected = false;
     return;
   }
-  if (const auto fault = device_.stop()) tell(clock.now(), "rotator not stopped: " + *fault);
+  if (const auto fault = device_.stop()) tell(clock.now(), "rotator not stopped: " + fault->text);
   device_.close();
   status_.connected = false;
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/fault.h"
 #include "rotator/pointing_policy.h"
 #include "rotator/rotator_device.h"
 #include "rotator/rotator_types.h"
@@ -25,7 +26,7 @@ namespace moontrack::rotator {
 // What the tracker knows after its last update.
 struct TrackerStatus {
   bool connected = false;
-  std::string fault;                // why the rotator was lost (while not connected)
+  std::optional<Fault> fault;       // why the rotator was lost (while not connected)
   double retry_pause_s = 0.0;       // the pause before the next reopen (while not connected)
   PointingMode mode = PointingMode::holding;
   std::optional<AzEl> wanted;       // where it should point (none while holding)
@@ -59,10 +60,10 @@ class Tracker {
  public:
   Tracker(RotatorDevice& device, PointingSettings settings);
 
-  // Opens the rotator at the start and reads it once. Returns why it cannot
-  // be opened or read, or why its limits and the operator's ranges leave no
-  // position.
-  DeviceFault start();
+  // Opens the rotator at the start and reads it once. Returns the device's
+  // fault when it cannot be opened or read, or a fault saying that its
+  // limits and the operator's ranges leave no position.
+  std::optional<Fault> start();
 
   // The limits in force (valid after a successful start).
   const RotatorLimits& limits() const { return limits_; }
@@ -91,8 +92,8 @@ class Tracker {
   std::vector<TrackerEvent> take_events();
 
  private:
-  DeviceFault open_and_limit();
-  void lose(double time_s, double device_s, const std::string& fault);
+  std::optional<Fault> open_and_limit();
+  void lose(double time_s, double device_s, const Fault& fault);
   void watch_motion(double time_s, double device_s);
   void park_before_exit(const ExitClock& clock);
   void tell(double time_s, std::string text);

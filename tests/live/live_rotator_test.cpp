@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "live/live_rotator.h"
-#include "live/options.h"
+#include "live/live_settings.h"
 
 namespace moontrack {
 namespace {
@@ -12,7 +12,7 @@ namespace {
 constexpr double day_start = 1797811200.0;  // 2026-12-21T00:00:00Z
 
 LivePlan plan_for(double min_el_deg) {
-  LiveConfig c;
+  LiveSettings c;
   c.station = GeoPoint{-37.5, 145.0};
   c.min_el_deg = min_el_deg;
   return make_plan(c);

@@ -21,8 +21,8 @@
 namespace moontrack {
 namespace {
 
-LiveConfig station(double lat, double lon, double freq_mhz) {
-  LiveConfig c;
+LiveSettings station(double lat, double lon, double freq_mhz) {
+  LiveSettings c;
   c.station = GeoPoint{lat, lon};
   c.station_text = "test";
   c.freq_mhz = freq_mhz;
@@ -87,7 +87,7 @@ TEST(LiveState, doppler_shifts_follow_an_independent_range_rate_at_144_1296_and_
       ASSERT_EQ(here.size(), 7u);
       ASSERT_EQ(dx.size(), 7u);
       const test::SameScales t = test::same_scales(k.ut, here[4]);
-      LiveConfig c = station(k.lat, k.lon, freq_mhz);
+      LiveSettings c = station(k.lat, k.lon, freq_mhz);
       c.height_m = k.height_m;
       c.dut1_s = t.dut1;
       c.dx = GeoPoint{k.dx_lat, k.dx_lon};
@@ -119,7 +119,7 @@ TEST(LiveState, the_range_rate_is_the_derivative_of_the_distance) {
 }
 
 TEST(LiveState, the_polarisation_offset_is_the_parallactic_angles_difference_within_a_half_turn) {
-  LiveConfig c = station(52.5, 13.4, 10368.0);
+  LiveSettings c = station(52.5, 13.4, 10368.0);
   c.dx = GeoPoint{40.5, -75.0};
   const LiveState s = compute_live_state(at, make_plan(c));
   ASSERT_TRUE(s.dx.has_value());
@@ -145,7 +145,7 @@ TEST(LiveState, an_approaching_moon_at_rise_raises_the_echo_and_a_setting_one_lo
 }
 
 TEST(LiveState, the_mutual_window_opens_when_both_ends_reach_the_minimum_elevation) {
-  LiveConfig c = station(52.5, 13.4, 144.0);
+  LiveSettings c = station(52.5, 13.4, 144.0);
   c.dx = GeoPoint{40.5, -75.0};
   c.min_el_deg = 10.0;
   const LivePlan plan = make_plan(c);
@@ -164,7 +164,7 @@ TEST(LiveState, the_mutual_window_opens_when_both_ends_reach_the_minimum_elevati
 
 TEST(LiveState, the_line_has_a_field_for_every_column_with_or_without_a_dx) {
   const auto count = [](const std::string& l) { return std::count(l.begin(), l.end(), ','); };
-  LiveConfig c = station(52.5, 13.4, 144.0);
+  LiveSettings c = station(52.5, 13.4, 144.0);
   const LiveState plain = compute_live_state(at, make_plan(c));
   c.dx = GeoPoint{40.5, -75.0};
   const LivePlan with_dx = make_plan(c);

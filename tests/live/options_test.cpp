@@ -4,13 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "live/options.h"
+#include "live/command_line.h"
+#include "live/config_file.h"
+#include "live/help_text.h"
+#include "live/live_options.h"
+#include "live/live_settings.h"
 
 namespace moontrack {
 namespace {
@@ -20,16 +26,17 @@ using namespace std::literals;
 // Reads a file text, then the command line, and resolves them. Returns the
 // refusal's message, or "" with `out` filled.
 std::string configure(const std::string& file, const std::vector<std::string>& args,
-                      LiveConfig& out) {
+                      LiveSettings& out) {
   LiveSettings s;
-  if (const auto e = read_config_text(file, "live.conf", s)) return e->message;
-  if (const auto e = read_command_line(args, s)) return e->message;
-  if (const auto e = resolve_settings(s, out)) return e->message;
+  if (const auto e = read_config_text(file, "live.conf", s)) return e->text;
+  if (const auto e = read_command_line(args, s)) return e->text;
+  if (const auto e = check_settings(s)) return e->text;
+  out = s;
   return "";
 }
 
 TEST(LiveOptions, reads_every_option_from_the_command_line) {
-  LiveConfig c;
+  LiveSettings c;
   ASSERT_EQ(configure("", {"--lat", "52:30N", "--lon=1:30W", "--height", "120", "--dx", "FN20",
                            "--freq", "10368.1", "--min-el", "5", "--dut1", "-0.3", "--every",
                            "2.5", "--at", "2025-03-14T21:30:00Z", "--once"},
@@ -61,7 +68,7 @@ TEST(LiveOptions, the_command_line_overrides_the_file_and_replaces_its_station_w
       "freq = 432.05\n"
       "dx = 40.5,-75\r\n"
       "min-el=3\n";
-  LiveConfig c;
+  LiveSettings c;
   ASSERT_EQ(configure(file, {}, c), "");
   EXPECT_DOUBLE_EQ(c.station.lon_deg, 13.4);
   EXPECT_DOUBLE_EQ(c.freq_mhz, 432.05);
@@ -109,7 +116,7 @@ TEST(LiveOptions, refuses_bad_command_lines_with_one_line_naming_the_option) {
       {{"--locator", "JO62\x1b[2J"}, "--locator: 'JO62?[2J' is not"},
   };
   for (const auto& c : cases) {
-    LiveConfig out;
+    LiveSettings out;
     const std::string m = configure("", c.args, out);
     SCOPED_TRACE(c.message_start);
     EXPECT_EQ(m.rfind(c.message_start, 0), 0u) << m;
@@ -139,8 +146,106 @@ TEST(LiveOptions, refuses_bad_file_lines_naming_the_file_and_line) {
     LiveSettings s;
     const auto e = read_config_text(c.text, "live.conf", s);
     ASSERT_TRUE(e.has_value());
-    EXPECT_EQ(e->message.rfind(c.message_start, 0), 0u) << e->message;
+    EXPECT_EQ(e->text.rfind(c.message_start, 0), 0u) << e->text;
   }
+}
+
+// Every setting, as text, to compare two readings of the same options.
+std::string describe(const LiveSettings& s) {
+  std::ostringstream out;
+  out.precision(17);
+  const StationInput& in = s.station_input;
+  out << static_cast<int>(in.origin) << '|' << (in.locator_point ? in.locator_point->lat_deg : -999) << ','
+      << (in.locator_point ? in.locator_point->lon_deg : -999) << '|' << in.locator_text << '|'
+      << in.lat_deg.value_or(-999) << '|' << in.lat_text << '|' << in.lon_deg.value_or(-999) << '|'
+      << in.lon_text << '|' << s.height_m << '|' << (s.dx ? s.dx->lat_deg : -999) << ','
+      << (s.dx ? s.dx->lon_deg : -999) << '|' << s.dx_text << '|' << s.freq_mhz << '|' << s.min_el_deg << '|'
+      << s.dut1_s << '|' << s.every_s << '|' << s.at.value_or(-1) << '|' << s.speed << '|' << s.once
+      << s.help << s.version << '|';
+  const rotator::RotatorSettings& r = s.rotator;
+  out << r.given << '|' << r.spec.model << '|' << r.spec.device << '|';
+  for (const auto& [key, value] : r.spec.conf) out << key << '=' << value << ';';
+  const rotator::PointingSettings& p = r.pointing;
+  out << '|' << p.offset.az_deg << ',' << p.offset.el_deg << '|' << p.step_deg << '|'
+      << (p.move_window ? p.move_window->first_second : -1) << '-' << (p.move_window ? p.move_window->last_second : -1)
+      << '|' << (p.az_range ? p.az_range->min_deg : -999) << ',' << (p.az_range ? p.az_range->max_deg : -999) << '|'
+      << (p.el_range ? p.el_range->min_deg : -999) << ',' << (p.el_range ? p.el_range->max_deg : -999) << '|'
+      << (p.park ? p.park->az_deg : -999) << ',' << (p.park ? p.park->el_deg : -999) << '|' << p.park_on_exit << '|'
+      << p.stall_seconds;
+  return out.str();
+}
+
+TEST(LiveOptions, a_setting_reads_alike_from_the_file_and_the_command_line) {
+  // A value for every option that may stand in the file.
+  const std::map<std::string, std::string> values = {
+      {"locator", "JO62qm"},    {"lat", "52:30N"},        {"lon", "1:30W"},
+      {"height", "-12.5"},      {"dx", "40.5,-75"},       {"freq", "10368.1"},
+      {"min-el", "5"},          {"dut1", "-0.3"},         {"every", "2.5"},
+      {"rotator", "2,h:4533"},  {"rotator-conf", "a=1"},  {"offset", "-1.5,0.25"},
+      {"step", "0.5"},          {"move-seconds", "55-4"}, {"az-range", "0,450"},
+      {"el-range", "5,85"},     {"park", "180,0"},        {"park-on-exit", ""},
+      {"stall", "45"},
+  };
+  for (const auto& o : live_options()) {
+    if (!o.in_file) continue;
+    SCOPED_TRACE(o.name);
+    const auto value = values.find(o.name);
+    ASSERT_NE(value, values.end()) << "a value to try";
+    LiveSettings from_file;
+    const std::string line = "  " + std::string(o.name) + " =\t" + (o.takes_value() ? value->second : "yes") + " \r\n";
+    ASSERT_FALSE(read_config_text(line, "live.conf", from_file)) << line;
+    LiveSettings from_command_line;
+    std::vector<std::string> args{"--" + std::string(o.name)};
+    if (o.takes_value()) args.push_back(value->second);
+    ASSERT_FALSE(read_command_line(args, from_command_line));
+    // The station group remembers its source; everything else is alike.
+    from_file.station_input.origin = from_command_line.station_input.origin;
+    EXPECT_EQ(describe(from_file), describe(from_command_line));
+    EXPECT_NE(describe(from_file), describe(LiveSettings{})) << "the option set something";
+  }
+}
+
+TEST(LiveOptions, the_rotators_options_apply_and_refuse_from_the_live_table) {
+  LiveSettings s;
+  ASSERT_EQ(configure("rotator-conf = serial_speed=9600\npark = 180,0\n",
+                      {"--locator", "JO62", "--min-el", "7", "--rotator", "603,/dev/ttyUSB0", "--park-on-exit",
+                       "--move-seconds=50-59"},
+                      s),
+            "");
+  EXPECT_TRUE(s.rotator.given);
+  EXPECT_EQ(s.rotator.spec.model, 603);
+  EXPECT_EQ(s.rotator.spec.device, "/dev/ttyUSB0");
+  ASSERT_EQ(s.rotator.spec.conf.size(), 1u);
+  EXPECT_EQ(s.rotator.spec.conf[0].second, "9600");
+  ASSERT_TRUE(s.rotator.pointing.park);
+  EXPECT_DOUBLE_EQ(s.rotator.pointing.park->az_deg, 180.0);
+  EXPECT_TRUE(s.rotator.pointing.park_on_exit);
+  ASSERT_TRUE(s.rotator.pointing.move_window);
+  EXPECT_EQ(s.rotator.pointing.move_window->first_second, 50);
+  // The checks give the rotator the minimum elevation.
+  EXPECT_DOUBLE_EQ(s.rotator.pointing.min_el_deg, 7.0);
+  // Without --rotator the options are read, and no rotator is driven.
+  ASSERT_EQ(configure("", {"--locator", "JO62", "--step", "2"}, s), "");
+  EXPECT_FALSE(s.rotator.given);
+
+  const struct {
+    std::string file;
+    std::vector<std::string> args;
+    const char* message;
+  } refusals[] = {
+      {"", {"--locator", "JO62", "--step", "0"}, "--step: '0' is not DEGREES: a number above 0 and at most 90"},
+      {"", {"--locator", "JO62", "--rotator", "two"},
+       "--rotator: 'two' is not MODEL[,DEVICE]: a Hamlib rotator model number (rotctl -l) and its device, "
+       "a serial port or HOST:PORT of rotctld"},
+      {"stall = 0\n", {}, "live.conf:1: stall: '0' is not SECONDS: a number above 0"},
+      {"park-on-exit = on\n", {}, "live.conf:1: park-on-exit: 'on' is not yes or no"},
+      {"", {"--park-on-exit=yes"}, "option '--park-on-exit' takes no value"},
+      {"", {"--locator", "JO62", "--park-on-exit"}, "--park-on-exit needs --park AZ,EL"},
+      {"park-on-exit = yes\n", {"--locator", "JO62"}, "--park-on-exit needs --park AZ,EL"},
+      // The station is checked first.
+      {"", {"--park-on-exit"}, "no station: give --locator, or --lat and --lon (or set them in live.conf)"},
+  };
+  for (const auto& c : refusals) EXPECT_EQ(configure(c.file, c.args, s), c.message);
 }
 
 TEST(LiveOptions, finds_the_file_under_xdg_config_home_or_home) {
@@ -159,15 +264,15 @@ TEST(LiveOptions, a_missing_file_is_no_error_but_an_unreadable_one_is) {
   const std::string path = std::string(dir) + "/live.conf";
   std::ofstream(path) << "locator = JO62\n";
   EXPECT_FALSE(read_config_file(path, s).has_value());
-  EXPECT_EQ(s.locator_text, "JO62");
+  EXPECT_EQ(s.station_input.locator_text, "JO62");
   const auto as_dir = read_config_file(dir, s);
   ASSERT_TRUE(as_dir.has_value());
-  EXPECT_NE(as_dir->message.find("cannot read"), std::string::npos);
+  EXPECT_NE(as_dir->text.find("cannot read"), std::string::npos);
   if (geteuid() != 0) {  // root reads anything
     chmod(path.c_str(), 0);
     const auto e = read_config_file(path, s);
     ASSERT_TRUE(e.has_value());
-    EXPECT_EQ(e->message, path + ": cannot read: Permission denied");
+    EXPECT_EQ(e->text, path + ": cannot read: Permission denied");
   }
   unlink(path.c_str());
   rmdir(dir);

@@ -12,6 +12,9 @@
 
 namespace moontrack::rotator::test {
 
+// The code the fake's "IO error" carries, as Hamlib gives it (-RIG_EIO).
+constexpr int fake_io_error_code = -6;
+
 class FakeRotator final : public RotatorDevice {
  public:
   RotatorLimits model_limits{{-180.0, 450.0}, {0.0, 90.0}};
@@ -26,28 +29,27 @@ class FakeRotator final : public RotatorDevice {
   std::vector<AzEl> commands;    // every set_position, in order
   std::vector<std::string> calls;
 
-  DeviceFault open() override {
+  std::optional<Fault> open() override {
     ++opens;
     calls.emplace_back("open");
-    if (!reachable) return "IO error";
+    if (!reachable) return io_error();
     is_open = true;
     return std::nullopt;
   }
   RotatorLimits limits() const override { return model_limits; }
-  DeviceFault set_position(const AzEl& target) override {
+  std::optional<Fault> set_position(const AzEl& target) override {
     calls.emplace_back("set");
     if (const auto fault = usable()) return fault;
     commands.push_back(target);
     commanded = target;
     return std::nullopt;
   }
-  DeviceFault get_position(AzEl& reading) override {
+  Result<AzEl> get_position() override {
     calls.emplace_back("get");
-    if (const auto fault = usable()) return fault;
-    reading = position;
-    return std::nullopt;
+    if (const auto fault = usable()) return *fault;
+    return position;
   }
-  DeviceFault stop() override {
+  std::optional<Fault> stop() override {
     calls.emplace_back("stop");
     if (const auto fault = usable()) return fault;
     ++stops;
@@ -68,9 +70,11 @@ class FakeRotator final : public RotatorDevice {
   }
 
  private:
-  DeviceFault usable() const {
-    if (!is_open) return "not open";
-    if (!answering) return "IO error";
+  // The fault a lost connection gives, as Hamlib reports it.
+  static Fault io_error() { return Fault::device("IO error", fake_io_error_code); }
+  std::optional<Fault> usable() const {
+    if (!is_open) return Fault::device("not open");
+    if (!answering) return io_error();
     return std::nullopt;
   }
 };

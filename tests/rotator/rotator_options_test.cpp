@@ -1,46 +1,65 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+
 #include "rotator/rotator_options.h"
 
 namespace moontrack::rotator {
 namespace {
 
+const OptionEntry<RotatorSettings>& entry(std::string_view name) {
+  const auto* e = find_option(rotator_options(), name);
+  if (e == nullptr) throw std::logic_error("no option " + std::string(name));
+  return *e;
+}
+
+// Applies option `name` to `settings`; true when the value was taken.
+bool apply(RotatorSettings& settings, std::string_view name, std::string_view value) {
+  return entry(name).apply(settings, value, Origin::command_line);
+}
+
 struct Taken {
   RotatorSpec spec;
   PointingSettings settings;
-  std::optional<std::string> refusal;
+  bool given = false;
+  bool refused = false;
 };
 
 Taken take(std::string_view name, std::string_view value) {
-  Taken t;
-  t.refusal = apply_rotator_option(name, value, t.spec, t.settings);
-  return t;
+  RotatorSettings s;
+  const bool taken = apply(s, name, value);
+  return {s.spec, s.pointing, s.given, !taken};
 }
 
 TEST(RotatorOptions, reads_the_rotator_and_its_device) {
   const auto network = take("rotator", "2,127.0.0.1:4533");
-  ASSERT_FALSE(network.refusal);
+  ASSERT_FALSE(network.refused);
+  EXPECT_TRUE(network.given);
   EXPECT_EQ(network.spec.model, 2);
   EXPECT_EQ(network.spec.device, "127.0.0.1:4533");
 
   const auto dummy = take("rotator", "1");
-  ASSERT_FALSE(dummy.refusal);
+  ASSERT_FALSE(dummy.refused);
   EXPECT_EQ(dummy.spec.model, 1);
   EXPECT_EQ(dummy.spec.device, "");
 }
 
 TEST(RotatorOptions, gathers_settings_from_every_rotator_conf) {
-  RotatorSpec spec;
-  PointingSettings settings;
-  ASSERT_FALSE(apply_rotator_option("rotator-conf", "serial_speed=9600,timeout=500", spec, settings));
-  ASSERT_FALSE(apply_rotator_option("rotator-conf", "retry=1", spec, settings));
+  RotatorSettings s;
+  ASSERT_TRUE(apply(s, "rotator-conf", "serial_speed=9600,timeout=500"));
+  ASSERT_TRUE(apply(s, "rotator-conf", "retry=1"));
+  EXPECT_FALSE(s.given);
   // The rotator named after its settings keeps them.
-  ASSERT_FALSE(apply_rotator_option("rotator", "603,/dev/ttyUSB0", spec, settings));
+  ASSERT_TRUE(apply(s, "rotator", "603,/dev/ttyUSB0"));
   const std::vector<std::pair<std::string, std::string>> want{
       {"serial_speed", "9600"}, {"timeout", "500"}, {"retry", "1"}};
-  EXPECT_EQ(spec.conf, want);
-  EXPECT_EQ(spec.model, 603);
+  EXPECT_EQ(s.spec.conf, want);
+  EXPECT_EQ(s.spec.model, 603);
+  // A refused setting leaves those taken before.
+  ASSERT_FALSE(apply(s, "rotator-conf", "ok=1,x y=2"));
+  EXPECT_EQ(s.spec.conf, want);
 }
 
 TEST(RotatorOptions, reads_the_pointing_settings) {
@@ -86,26 +105,37 @@ TEST(RotatorOptions, refuses_malformed_values_saying_what_is_accepted) {
       {"park", "0,200"},         {"stall", "0"},            {"stall", "inf"},
   };
   for (const auto& c : cases) {
-    const auto t = take(c.name, c.value);
-    ASSERT_TRUE(t.refusal) << "--" << c.name << " " << c.value;
-    EXPECT_EQ(*t.refusal, find_rotator_option(c.name)->accepts) << "--" << c.name << " " << c.value;
+    RotatorSettings s;
+    s.spec.conf = {{"kept", "1"}};
+    const RotatorSettings before = s;
+    EXPECT_FALSE(apply(s, c.name, c.value)) << "--" << c.name << " " << c.value;
+    // A refused value changes nothing.
+    EXPECT_EQ(s.given, before.given) << "--" << c.name << " " << c.value;
+    EXPECT_EQ(s.spec.model, before.spec.model) << "--" << c.name << " " << c.value;
+    EXPECT_EQ(s.spec.conf, before.spec.conf) << "--" << c.name << " " << c.value;
   }
 }
 
 TEST(RotatorOptions, refuses_park_on_exit_without_a_park_position) {
-  PointingSettings settings;
-  settings.park_on_exit = true;
-  EXPECT_TRUE(check_rotator_options(settings));
-  settings.park = AzEl{180.0, 0.0};
-  EXPECT_FALSE(check_rotator_options(settings));
+  RotatorSettings settings;
+  settings.pointing.park_on_exit = true;
+  const auto refusal = check_rotator_settings(settings);
+  ASSERT_TRUE(refusal);
+  EXPECT_EQ(*refusal, Fault::usage("--park-on-exit needs --park AZ,EL"));
+  settings.pointing.park = AzEl{180.0, 0.0};
+  EXPECT_FALSE(check_rotator_settings(settings));
 }
 
 TEST(RotatorOptions, knows_its_options_and_which_take_a_value) {
-  ASSERT_NE(find_rotator_option("park-on-exit"), nullptr);
-  EXPECT_FALSE(find_rotator_option("park-on-exit")->takes_value);
-  ASSERT_NE(find_rotator_option("rotator"), nullptr);
-  EXPECT_TRUE(find_rotator_option("rotator")->takes_value);
-  EXPECT_EQ(find_rotator_option("locator"), nullptr);
+  ASSERT_NE(find_option(rotator_options(), "park-on-exit"), nullptr);
+  EXPECT_FALSE(entry("park-on-exit").takes_value());
+  EXPECT_TRUE(entry("rotator").takes_value());
+  EXPECT_EQ(find_option(rotator_options(), "locator"), nullptr);
+  // Every one may stand in the configuration file, and says what it accepts.
+  for (const auto& e : rotator_options()) {
+    EXPECT_TRUE(e.in_file) << e.name;
+    EXPECT_NE(std::string_view(e.accepts), "") << e.name;
+  }
 }
 
 }  // namespace

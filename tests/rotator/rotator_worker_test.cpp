@@ -23,17 +23,17 @@ constexpr double t0 = 1797832800.0;
 class HangingRotator final : public RotatorDevice {
  public:
   FakeRotator inner;
-  DeviceFault open() override { return inner.open(); }
+  std::optional<Fault> open() override { return inner.open(); }
   RotatorLimits limits() const override { return inner.limits(); }
-  DeviceFault set_position(const AzEl& p) override { return inner.set_position(p); }
-  DeviceFault get_position(AzEl& p) override {
+  std::optional<Fault> set_position(const AzEl& p) override { return inner.set_position(p); }
+  Result<AzEl> get_position() override {
     std::unique_lock lock(mutex);
     ++reads;
     read_started.notify_all();
     released.wait(lock, [this] { return !hanging; });
-    return inner.get_position(p);
+    return inner.get_position();
   }
-  DeviceFault stop() override { return inner.stop(); }
+  std::optional<Fault> stop() override { return inner.stop(); }
   void close() override { inner.close(); }
   std::string name() const override { return "hanging"; }
 

@@ -7,6 +7,10 @@
 #include <cmath>
 #include <thread>
 
+#ifndef MOONTRACK_NO_HAMLIB
+#include <hamlib/rig.h>
+#endif
+
 #include "rotator/rotator_device.h"
 #include "rotator/rotctld_daemon.h"
 #include "rotator/tracker.h"
@@ -19,6 +23,12 @@ using test::RotctldDaemon;
 
 constexpr int network_model = 2;  // Hamlib's client of rotctld
 constexpr double t0 = 1797832800.0;
+// Hamlib's code for an input or output error, as its calls return it.
+#ifdef MOONTRACK_NO_HAMLIB
+constexpr int hamlib_io_error = -6;
+#else
+constexpr int hamlib_io_error = -RIG_EIO;
+#endif
 
 class Rotctld : public ::testing::Test {
  protected:
@@ -60,14 +70,16 @@ TEST_F(Rotctld, opens_the_daemon_and_takes_the_limits_it_reports) {
 TEST_F(Rotctld, a_position_set_is_read_back_as_the_rotator_gets_there) {
   auto rotator = client();
   ASSERT_EQ(rotator->open(), std::nullopt);
-  AzEl reading;
-  ASSERT_EQ(rotator->get_position(reading), std::nullopt);
+  ASSERT_TRUE(rotator->get_position());
   const AzEl target{30.0, 12.0};
   ASSERT_EQ(rotator->set_position(target), std::nullopt);
   bool moving_seen = false;
+  AzEl reading;
   const auto until = std::chrono::steady_clock::now() + 20s;
   while (std::chrono::steady_clock::now() < until) {
-    ASSERT_EQ(rotator->get_position(reading), std::nullopt);
+    const Result<AzEl> read = rotator->get_position();
+    ASSERT_TRUE(read) << read.fault().text;
+    reading = *read;
     if (pointing_miss_deg(reading, target) < 0.01) break;
     if (reading.az_deg > 0.5) moving_seen = true;
     std::this_thread::sleep_for(250ms);
@@ -82,13 +94,14 @@ TEST_F(Rotctld, a_position_set_is_read_back_as_the_rotator_gets_there) {
 TEST_F(Rotctld, says_why_a_rotator_cannot_be_opened) {
   const int nobody = test::pick_loopback_port();
   auto absent = make_hamlib_rotator({network_model, "127.0.0.1:" + std::to_string(nobody), {}});
-  EXPECT_EQ(absent->open(), DeviceFault("IO error"));
+  // The library's code stays beside its text.
+  EXPECT_EQ(absent->open(), Fault::device("IO error", hamlib_io_error));
 
   auto unknown_model = make_hamlib_rotator({999999, "", {}});
-  EXPECT_EQ(unknown_model->open(), DeviceFault("no such rotator model in Hamlib (rotctl -l lists them)"));
+  EXPECT_EQ(unknown_model->open(), Fault::device("no such rotator model in Hamlib (rotctl -l lists them)"));
 
   auto unknown_setting = make_hamlib_rotator({network_model, daemon_->device(), {{"no_such_key", "1"}}});
-  EXPECT_EQ(unknown_setting->open(), DeviceFault("the model has no setting no_such_key"));
+  EXPECT_EQ(unknown_setting->open(), Fault::device("the model has no setting no_such_key"));
 
   // A setting the model has is taken.
   auto with_setting = make_hamlib_rotator({network_model, daemon_->device(), {{"timeout", "1500"}}});
@@ -117,7 +130,7 @@ TEST_F(Rotctld, a_killed_daemon_is_reopened_when_it_is_back_and_tracking_resumes
   tracker.update(t0 + 3.0, moon);  // the next is due at +4 s
   EXPECT_FALSE(tracker.status().connected);
   tracker.update(t0 + 4.0, moon);
-  ASSERT_TRUE(tracker.status().connected) << tracker.status().fault;
+  ASSERT_TRUE(tracker.status().connected) << tracker.status().fault->text;
   EXPECT_NE(tracker.take_events().at(0).text.find("reopened"), std::string::npos);
   // The new daemon's dummy starts from 0,0; the command goes out again.
   EXPECT_EQ(tracker.status().commands_sent, 2u);
@@ -133,11 +146,12 @@ TEST(RotatorDirect, the_dummy_rotator_without_a_daemon) {
   auto dummy = make_hamlib_rotator({1, "", {}});
   ASSERT_EQ(dummy->open(), std::nullopt);
   EXPECT_EQ(dummy->set_position({45.0, 5.0}), std::nullopt);
-  AzEl reading;
-  EXPECT_EQ(dummy->get_position(reading), std::nullopt);
+  EXPECT_TRUE(dummy->get_position());
   EXPECT_EQ(dummy->stop(), std::nullopt);
   dummy->close();
-  EXPECT_EQ(dummy->get_position(reading), DeviceFault("not open"));
+  const Result<AzEl> closed = dummy->get_position();
+  ASSERT_FALSE(closed);
+  EXPECT_EQ(closed.fault(), Fault::device("not open"));
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ TEST(Tracker, start_reports_why_the_rotator_cannot_be_opened) {
   FakeRotator fake;
   fake.reachable = false;
   Tracker tracker(fake, {});
-  EXPECT_EQ(tracker.start(), DeviceFault("IO error"));
+  EXPECT_EQ(tracker.start(), Fault::device("IO error", test::fake_io_error_code));
   EXPECT_FALSE(tracker.status().connected);
 
   FakeRotator narrow;
@@ -40,7 +40,7 @@ TEST(Tracker, start_reports_why_the_rotator_cannot_be_opened) {
   Tracker refused(narrow, outside);
   const auto fault = refused.start();
   ASSERT_TRUE(fault);
-  EXPECT_NE(fault->find("leave no position"), std::string::npos) << *fault;
+  EXPECT_NE(fault->text.find("leave no position"), std::string::npos) << fault->text;
   EXPECT_FALSE(narrow.is_open);
 }
 
@@ -56,7 +56,8 @@ TEST(Tracker, a_lost_rotator_is_reopened_with_growing_pauses_and_tracking_resume
   fake.reachable = false;
   tracker.update(t0 + 1.0, moon);
   EXPECT_FALSE(tracker.status().connected);
-  EXPECT_EQ(tracker.status().fault, "IO error");
+  // The fault is kept whole, the device's code with it.
+  EXPECT_EQ(tracker.status().fault, Fault::device("IO error", test::fake_io_error_code));
   EXPECT_FALSE(fake.is_open);
   const auto lost = tracker.take_events();
   EXPECT_TRUE(told(lost, "lost: IO error; reopening in 1 s"));

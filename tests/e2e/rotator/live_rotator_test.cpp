@@ -82,11 +82,11 @@ class LiveRotator : public ::testing::Test {
   // The dummy rotator's position, read through a client of our own.
   rotator::AzEl dummy_position() const {
     auto client = rotator::make_hamlib_rotator({2, daemon_->device(), {}});
-    rotator::AzEl at;
     EXPECT_EQ(client->open(), std::nullopt);
-    EXPECT_EQ(client->get_position(at), std::nullopt);
+    const Result<rotator::AzEl> at = client->get_position();
+    EXPECT_TRUE(at);
     client->close();
-    return at;
+    return at ? *at : rotator::AzEl{};
   }
 
   std::string rotctld_;

@@ -1,0 +1,180 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "live/live_options.h"
+
+#include <string>
+#include <string_view>
+
+#include "live/coordinates.h"
+#include "live/iso_time.h"
+
+namespace moontrack {
+namespace {
+
+// A plain decimal number ("12", "-3.5", "1e3" refused: no exponent, so a
+// value reads as the operator wrote it).
+std::optional<double> decimal(std::string_view s) {
+  std::string_view body = s;
+  if (!body.empty() && (body.front() == '-' || body.front() == '+')) body.remove_prefix(1);
+  const std::optional<double> v = unsigned_decimal(body);
+  if (!v) return std::nullopt;
+  return s.front() == '-' ? -*v : *v;
+}
+
+// A station field set from `origin`: a field from the other source gives
+// way to the whole group.
+StationInput& claim_station(LiveSettings& s, Origin origin) {
+  StationInput& in = s.station_input;
+  if (in.origin != origin) {
+    in = StationInput{};
+    in.origin = origin;
+  }
+  return in;
+}
+
+bool set_locator(LiveSettings& s, std::string_view v, Origin o) {
+  const auto p = parse_locator(v);
+  if (!p) return false;
+  StationInput& in = claim_station(s, o);
+  in.locator_point = p;
+  in.locator_text = std::string(v);
+  in.lat_deg.reset();
+  in.lon_deg.reset();
+  return true;
+}
+
+bool set_lat(LiveSettings& s, std::string_view v, Origin o) {
+  const auto d = parse_coordinate(v, Axis::latitude);
+  if (!d) return false;
+  StationInput& in = claim_station(s, o);
+  in.lat_deg = d;
+  in.lat_text = std::string(v);
+  in.locator_point.reset();
+  return true;
+}
+
+bool set_lon(LiveSettings& s, std::string_view v, Origin o) {
+  const auto d = parse_coordinate(v, Axis::longitude);
+  if (!d) return false;
+  StationInput& in = claim_station(s, o);
+  in.lon_deg = d;
+  in.lon_text = std::string(v);
+  in.locator_point.reset();
+  return true;
+}
+
+// A decimal number from `low` (or above it, when `above`) to `high` into
+// `field` of the settings.
+bool set_number(LiveSettings& s, double LiveSettings::*field, std::string_view v, double low, double high,
+                bool above = false) {
+  const auto d = decimal(v);
+  if (!d || (above ? !(*d > low) : *d < low) || *d > high) return false;
+  s.*field = *d;
+  return true;
+}
+
+bool set_dx(LiveSettings& s, std::string_view v, Origin) {
+  if (const auto p = parse_locator(v)) {
+    s.dx = p;
+  } else {
+    const std::size_t comma = v.find(',');
+    if (comma == std::string_view::npos) return false;
+    const auto lat = parse_coordinate(v.substr(0, comma), Axis::latitude);
+    const auto lon = parse_coordinate(v.substr(comma + 1), Axis::longitude);
+    if (!lat || !lon) return false;
+    s.dx = GeoPoint{*lat, *lon};
+  }
+  s.dx_text = std::string(v);
+  return true;
+}
+
+bool set_at(LiveSettings& s, std::string_view v, Origin) {
+  const auto t = parse_iso_time(v);
+  if (!t) return false;
+  s.at = t;
+  return true;
+}
+
+// The options before the rotator's.
+OptionTable<LiveSettings> station_and_clock() {
+  return {
+      {"locator", "LOC", "station's Maidenhead locator (4-10 characters)",
+       "a Maidenhead locator of 4, 6, 8 or 10 characters, e.g. JO62 or JO62qm", true, set_locator},
+      {"lat", "DEG", "station's latitude, north positive (52.5, 52:30N)",
+       "a latitude within 90 degrees: decimal degrees or D:M:S, with N/S or a sign, e.g. 52.5 or 52:30N",
+       true, set_lat},
+      {"lon", "DEG", "station's longitude, EAST positive (-1.5, 1:30W)",
+       "a longitude within 180 degrees, east positive: decimal degrees or D:M:S, with E/W or a sign, "
+       "e.g. -1.5 or 1:30W",
+       true, set_lon},
+      {"height", "M", "station's height above the WGS84 ellipsoid, metres",
+       "a height in metres from -500 to 10000", true,
+       [](LiveSettings& s, std::string_view v, Origin) {
+         return set_number(s, &LiveSettings::height_m, v, -500.0, 10000.0);
+       }},
+      {"dx", "LOC|LAT,LON", "the DX station: a locator or lat,lon",
+       "a locator (e.g. JO62qm) or latitude,longitude (east positive, e.g. 52.5,-1.5)", true, set_dx},
+      {"freq", "MHZ", "operating frequency in MHz (default 1296)", "a positive frequency in MHz, e.g. 1296.1",
+       true,
+       [](LiveSettings& s, std::string_view v, Origin) {
+         return set_number(s, &LiveSettings::freq_mhz, v, 0.0, 1.0e6, true);
+       }},
+      {"min-el", "DEG", "minimum elevation at both ends (default 0)", "an elevation in degrees from -5 to 90",
+       true,
+       [](LiveSettings& s, std::string_view v, Origin) {
+         return set_number(s, &LiveSettings::min_el_deg, v, -5.0, 90.0);
+       }},
+      {"dut1", "SECONDS", "UT1-UTC (default 0)", "UT1-UTC in seconds, from -1 to 1", true,
+       [](LiveSettings& s, std::string_view v, Origin) {
+         return set_number(s, &LiveSettings::dut1_s, v, -1.0, 1.0);
+       }},
+      {"every", "SECONDS", "update interval (default 1)", "an interval in seconds from 0.1 to 86400", true,
+       [](LiveSettings& s, std::string_view v, Origin) {
+         return set_number(s, &LiveSettings::every_s, v, 0.1, 86400.0);
+       }},
+      {"at", "TIME", "start from this UTC time (ISO 8601) instead of now",
+       "a UTC time in ISO 8601 from 1900 to 2100, e.g. 2025-03-14T21:30:00Z", false, set_at},
+      {"speed", "N", "run the clock N times as fast (rehearse a pass)",
+       "a rate above 0 and at most 100000, e.g. 60", false,
+       [](LiveSettings& s, std::string_view v, Origin) {
+         return set_number(s, &LiveSettings::speed, v, 0.0, 100000.0, true);
+       }},
+      {"once", nullptr, "one comma-separated line, then exit", "no value", false,
+       [](LiveSettings& s, std::string_view, Origin) {
+         s.once = true;
+         return true;
+       }},
+  };
+}
+
+// The options after the rotator's: they stop the program before any other
+// work, and stand only on the command line.
+OptionTable<LiveSettings> help_and_version() {
+  return {
+      {"help", nullptr, "show this help and exit", "no value", false,
+       [](LiveSettings& s, std::string_view, Origin) {
+         s.help = true;
+         return true;
+       }},
+      {"version", nullptr, "show the version and exit", "no value", false,
+       [](LiveSettings& s, std::string_view, Origin) {
+         s.version = true;
+         return true;
+       }},
+  };
+}
+
+}  // namespace
+
+const OptionTable<LiveSettings>& live_options() {
+  static const OptionTable<LiveSettings> table = [] {
+    OptionTable<LiveSettings> t = station_and_clock();
+    const OptionTable<LiveSettings> rotator = lift_options(rotator::rotator_options(), &LiveSettings::rotator);
+    t.insert(t.end(), rotator.begin(), rotator.end());
+    const OptionTable<LiveSettings> tail = help_and_version();
+    t.insert(t.end(), tail.begin(), tail.end());
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace moontrack

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The live program's settings: one record that the options fill (from the
+// configuration file, then the command line) and that the checks across
+// options complete; every part of the program reads it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "base/fault.h"
+#include "base/option_entry.h"
+#include "live/locator.h"
+#include "rotator/rotator_options.h"
+
+namespace moontrack {
+
+// The station as the options give it: a locator, or latitude and longitude.
+// The later source replaces the group as a whole, so a latitude on the
+// command line does not keep the file's longitude.
+struct StationInput {
+  Origin origin = Origin::none;  // the source of the fields below
+  std::optional<GeoPoint> locator_point;
+  std::string locator_text;
+  std::optional<double> lat_deg;
+  std::string lat_text;
+  std::optional<double> lon_deg;
+  std::string lon_text;
+};
+
+struct LiveSettings {
+  // Set by the options.
+  StationInput station_input;
+  double height_m = 0.0;
+  std::optional<GeoPoint> dx;  // the DX station
+  std::string dx_text;         // as entered
+  double freq_mhz = 1296.0;    // operating frequency
+  double min_el_deg = 0.0;     // minimum elevation at both ends
+  double dut1_s = 0.0;         // UT1-UTC
+  double every_s = 1.0;        // update interval
+  std::optional<double> at;    // --at, Unix seconds
+  double speed = 1.0;          // --speed: clock seconds per real second
+  bool once = false;
+  bool help = false;
+  bool version = false;
+  rotator::RotatorSettings rotator;  // --rotator and the options that go with it
+
+  // Set by check_settings from the station input.
+  GeoPoint station;
+  std::string station_text;  // as entered: the locator, or "LAT LON"
+};
+
+// Given: the settings as the options left them. Returns the refusal when
+// they do not hold together (no station, a latitude without a longitude,
+// --park-on-exit without --park), else completes them: the station from
+// its input, and the rotator's minimum elevation from --min-el.
+std::optional<Fault> check_settings(LiveSettings& settings);
+
+}  // namespace moontrack
