@@ -15,8 +15,7 @@ int main(int argc, char** argv) {
   const moontrack::CommandLine line =
       moontrack::read_command_line(arguments, MOONTRACK_VERSION, moontrack::printer_setting);
   if (line.run_dialogue) return moontrack::run_program();
-  // Written as far as each stream takes it; nothing is left to report a
-  // failure on.
+  // As much as each stream takes: a stream that fails leaves nowhere to say so.
   moontrack::sys::write_all(moontrack::sys::standard_output, line.out);
   moontrack::sys::write_all(moontrack::sys::standard_error, line.err);
   return line.exit_status;
