@@ -35,7 +35,9 @@ TEST(LiveSignals, a_hang_up_ends_the_program_unless_its_parent_left_it_ignored) 
 
     kill(s.pid, SIGHUP);
     if (hang_up_ignored) {
-      // It goes on drawing: the clock row is written again with each update.
+      // It goes on drawing: after the frame in hand, the clock row of the
+      // next update.
+      drain(s, std::chrono::milliseconds(300));
       EXPECT_TRUE(wait_for(s, " UTC", s.screen.size(), std::chrono::milliseconds(5000)));
       int status = 0;
       EXPECT_EQ(waitpid(s.pid, &status, WNOHANG), 0) << "ended by the ignored SIGHUP";
@@ -44,6 +46,24 @@ TEST(LiveSignals, a_hang_up_ends_the_program_unless_its_parent_left_it_ignored) 
     const RunResult r = wait_exit(s);
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.term_signal, hang_up_ignored ? SIGTERM : SIGHUP);
+    end_session(s);
+  }
+}
+
+// SIGINT ends the program by SIGINT, as a shell expects of a program it
+// interrupts; SIGQUIT ends it normally, without a core dump.
+TEST(LiveSignals, an_interrupt_ends_by_itself_and_a_quit_ends_normally) {
+  SKIP_WITHOUT_LIVE();
+  for (const int sig : {SIGINT, SIGQUIT}) {
+    SCOPED_TRACE(sig);
+    PtySession s = start_live_on_pty({"--locator", "JO62"}, scratch_folder());
+    ASSERT_TRUE(wait_for(s, "Self-echo Doppler")) << s.screen;
+    kill(s.pid, sig);
+    const RunResult r = wait_exit(s);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.term_signal, sig == SIGINT ? SIGINT : 0);
+    EXPECT_EQ(r.exit_status, sig == SIGINT ? -1 : 0);
+    EXPECT_TRUE(same_settings(pty_settings(s), s.before));
     end_session(s);
   }
 }
