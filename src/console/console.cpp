@@ -208,10 +208,9 @@ int read_input_byte(Console& c) {
         // came just before the wait is not missed.
         const BreakSignalHold hold;
         if (operator_keys_arrived != 0) act_on_operator_keys();
-        if (sys::wait_ready(c.in_fd, sys::Ready::to_read, sys::WaitLimit{}, &hold.during_wait) < 0 &&
-            errno == EINTR) {
-          continue;
-        }
+        const int ready =
+            sys::wait_ready(c.in_fd, sys::Ready::to_read, sys::WaitLimit{}, &hold.during_wait);
+        if (ready < 0 && errno == EINTR) continue;
       }
       const long n = sys::read_some(c.in_fd, buf, sizeof buf);
       if (n > 0) {

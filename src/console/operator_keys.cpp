@@ -49,7 +49,8 @@ void filter_keys(Console& console, const char* bytes, std::size_t count) {
 // Reads whatever the terminal has ready, without blocking.
 void read_ready_keys(Console& console) {
   for (;;) {
-    const int ready = sys::wait_ready(console.in_fd, sys::Ready::to_read, sys::limit_ms(0), nullptr);
+    const int ready =
+        sys::wait_ready(console.in_fd, sys::Ready::to_read, sys::limit_ms(0), nullptr);
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) return;
     char buf[4096];

@@ -55,7 +55,8 @@ constexpr double line_settle_s = 0.5;
 int run_lines(const LivePlan& plan, const LiveClock& clock, const sys::SignalSet& during_wait,
               LiveRotator* rotator) {
   const LiveConfig& c = plan.config;
-  if (!sys::write_all(sys::standard_output, record_header() + (rotator ? rotator_header() : "") + "\n")) {
+  const std::string header = record_header() + (rotator ? rotator_header() : "") + "\n";
+  if (!sys::write_all(sys::standard_output, header)) {
     std::fprintf(stderr, "%s: cannot write standard output: %s\n", program_name,
                  std::strerror(errno));
     return 1;

@@ -46,7 +46,8 @@ sys::SignalSet install_screen_signals() {
   }
   sys::install_handler(SIGCONT, on_continue, none, sys::Waits::interrupted);
   sys::install_handler(SIGTSTP, on_terminal_stop, none, sys::Waits::interrupted);
-  sys::SignalSet during_wait = sys::block_signals(sys::signal_set({SIGINT, SIGQUIT, SIGTERM, SIGHUP}));
+  sys::SignalSet during_wait =
+      sys::block_signals(sys::signal_set({SIGINT, SIGQUIT, SIGTERM, SIGHUP}));
   for (const int s : end_signals) during_wait = sys::without(during_wait, s);
   return during_wait;
 }

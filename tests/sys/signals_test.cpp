@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <iterator>
+
 namespace moontrack::sys {
 namespace {
 
@@ -20,14 +22,14 @@ struct sigaction disposition_of(int signal_number) {
 class Signals : public ::testing::Test {
  protected:
   static constexpr int used[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1};
-  struct sigaction dispositions_before[std::size(used)] {};
+  struct sigaction kept[std::size(used)] {};
   sigset_t mask_before{};
   void SetUp() override {
-    for (std::size_t i = 0; i < std::size(used); ++i) sigaction(used[i], nullptr, &dispositions_before[i]);
+    for (std::size_t i = 0; i < std::size(used); ++i) sigaction(used[i], nullptr, &kept[i]);
     sigprocmask(SIG_SETMASK, nullptr, &mask_before);
   }
   void TearDown() override {
-    for (std::size_t i = 0; i < std::size(used); ++i) sigaction(used[i], &dispositions_before[i], nullptr);
+    for (std::size_t i = 0; i < std::size(used); ++i) sigaction(used[i], &kept[i], nullptr);
     sigprocmask(SIG_SETMASK, &mask_before, nullptr);
   }
 };
