@@ -12,7 +12,7 @@
 #include "lunar/angle_constants.h"
 #include "lunar/moon_position.h"
 #include "report/console_report.h"
-#include "terminal/console.h"
+#include "console/console.h"
 
 namespace moontrack {
 namespace {

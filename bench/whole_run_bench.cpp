@@ -21,7 +21,7 @@
 #include "run/program.h"
 #include "run/run_context.h"
 #include "numeric/checked_arith.h"
-#include "terminal/console.h"
+#include "console/console.h"
 #include "printer/printer_stream.h"
 
 namespace moontrack {

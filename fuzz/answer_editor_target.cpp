@@ -31,8 +31,8 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "terminal/answer_editor.h"
-#include "terminal/answer_view.h"
+#include "console/answer_editor.h"
+#include "console/answer_view.h"
 #include "terminal/cp437.h"
 #include "terminal/key_decoder.h"
 

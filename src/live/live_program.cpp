@@ -1,16 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "live/live_program.h"
 
-#include <poll.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cerrno>
-#include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +18,10 @@
 #include "live/live_screen.h"
 #include "live/live_state.h"
 #include "live/record_lines.h"
+#include "sys/descriptors.h"
+#include "sys/waits.h"
 #include "terminal/key_decoder.h"
+#include "terminal/screen_signals.h"
 #include "terminal/terminal.h"
 
 #ifndef MOONTRACK_VERSION
@@ -34,105 +33,14 @@ namespace {
 
 constexpr const char* program_name = "moontrack-live";
 
-// The signal that asked the run to end (SIGINT, SIGQUIT, SIGTERM, SIGHUP),
-// or 0. The loop ends at its next wake-up and cleans up before it ends.
-volatile std::sig_atomic_t stop_signal = 0;
-
-void on_stop_signal(int sig) { stop_signal = sig; }
-
-// A stop from outside (SIGTSTP) gives the terminal back, then stops; on
-// SIGCONT raw mode comes back and the screen is drawn afresh.
-volatile std::sig_atomic_t redraw_wanted = 0;
-
-void on_continue(int) {
-  resume_terminal();
-  redraw_wanted = 1;
-}
-
-void on_terminal_stop(int) {
-  const int saved = errno;
-  suspend_terminal();
-  // Stop by the default action, here and now: the signal is let through
-  // while its handler runs, and the process stops inside raise.
-  signal(SIGTSTP, SIG_DFL);
-  sigset_t tstp;
-  sigemptyset(&tstp);
-  sigaddset(&tstp, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
-  raise(SIGTSTP);
-  // Continued.
-  struct sigaction sa {};
-  sa.sa_handler = on_terminal_stop;
-  sigemptyset(&sa.sa_mask);
-  sigaction(SIGTSTP, &sa, nullptr);
-  resume_terminal();
-  redraw_wanted = 1;
-  errno = saved;
-}
-
-const int stop_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
-
-// Installs the handlers and blocks the stop signals outside the waits, so
-// one that arrives between a check and a wait is not missed. `during_wait`
-// is the mask to wait with.
-void install_signals(sigset_t& during_wait) {
-  struct sigaction sa {};
-  sa.sa_handler = on_stop_signal;
-  sigemptyset(&sa.sa_mask);
-  for (const int sig : stop_signals) sigaction(sig, &sa, nullptr);
-  sa.sa_handler = on_continue;
-  sigaction(SIGCONT, &sa, nullptr);
-  sa.sa_handler = on_terminal_stop;
-  sigaction(SIGTSTP, &sa, nullptr);
-  sigset_t block;
-  sigemptyset(&block);
-  for (const int sig : stop_signals) sigaddset(&block, sig);
-  sigprocmask(SIG_BLOCK, &block, &during_wait);
-  for (const int sig : stop_signals) sigdelset(&during_wait, sig);
-}
-
-// Ends by the signal that stopped the run (SIGTERM, SIGHUP, SIGINT from
-// outside), with its default action, as the shell expects of a program
-// killed by it. SIGQUIT ends it normally, without a core dump.
-void end_by_stop_signal() {
-  const int sig = stop_signal;
-  if (sig != SIGTERM && sig != SIGHUP && sig != SIGINT) return;
-  signal(sig, SIG_DFL);
-  sigset_t unblock;
-  sigemptyset(&unblock);
-  sigaddset(&unblock, sig);
-  raise(sig);
-  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
-}
-
 void usage_error(const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", program_name, message.c_str());
 }
 
-// Writes all of `bytes` to `fd`; false on an error (EINTR retried).
-bool write_all(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Waits up to `seconds` for input on `fd` (-1: none) or a stop signal.
+// Waits up to `seconds` for input on `fd` (-1: none) or an end signal.
 // Returns true when input is waiting.
-bool wait_for_input(int fd, double seconds, const sigset_t& during_wait) {
-  struct timespec ts {};
-  const double s = seconds > 0.0 ? seconds : 0.0;
-  ts.tv_sec = static_cast<time_t>(s);
-  ts.tv_nsec = static_cast<long>((s - std::floor(s)) * 1e9);
-  struct pollfd p {fd, POLLIN, 0};
-  const int n = ppoll(&p, fd >= 0 ? 1 : 0, &ts, &during_wait);
-  return n > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+bool wait_for_input(int fd, double seconds, const sys::SignalSet& during_wait) {
+  return sys::wait_for_input(fd, sys::limit_seconds(seconds), during_wait);
 }
 
 // The rotator's warnings on standard error, when there is no screen.
@@ -146,16 +54,17 @@ void warn_on_stderr(LiveRotator* rotator) {
 // the update before.
 constexpr double line_settle_s = 0.5;
 
-int run_lines(const LivePlan& plan, const LiveClock& clock, const sigset_t& during_wait,
+int run_lines(const LivePlan& plan, const LiveClock& clock, const sys::SignalSet& during_wait,
               LiveRotator* rotator) {
   const LiveSettings& c = plan.config;
-  if (!write_all(STDOUT_FILENO, record_header() + (rotator ? rotator_header() : "") + "\n")) {
+  const std::string header = record_header() + (rotator ? rotator_header() : "") + "\n";
+  if (!sys::write_all(sys::standard_output, header)) {
     std::fprintf(stderr, "%s: cannot write standard output: %s\n", program_name,
                  std::strerror(errno));
     return 1;
   }
   double instant = clock_now(clock);
-  while (stop_signal == 0) {
+  while (end_signal_arrived() == 0) {
     const LiveState state = compute_live_state(instant, plan);
     std::string line = record_line(state);
     if (rotator != nullptr) {
@@ -164,14 +73,14 @@ int run_lines(const LivePlan& plan, const LiveClock& clock, const sigset_t& duri
       line += rotator_fields(rotator->status());
       warn_on_stderr(rotator);
     }
-    if (!write_all(STDOUT_FILENO, line + "\n")) {
+    if (!sys::write_all(sys::standard_output, line + "\n")) {
       std::fprintf(stderr, "%s: cannot write standard output: %s\n", program_name,
                    std::strerror(errno));
       return 1;
     }
     if (c.once) break;
     instant = next_update(instant, c.every_s);
-    while (stop_signal == 0) {
+    while (end_signal_arrived() == 0) {
       const double wait = real_seconds_until(clock, instant);
       if (wait <= 0.0) break;
       wait_for_input(-1, wait, during_wait);
@@ -189,10 +98,10 @@ bool is_quit_key(Key k) {
 // The rotator's rows at the foot of the screen.
 constexpr std::size_t rotator_first_row = 19;
 
-int run_screen(const LivePlan& plan, const LiveClock& clock, const sigset_t& during_wait,
+int run_screen(const LivePlan& plan, const LiveClock& clock, const sys::SignalSet& during_wait,
                LiveRotator* rotator) {
   const LiveSettings& c = plan.config;
-  const int key_fd = enter_raw_mode(STDIN_FILENO) ? STDIN_FILENO : -1;
+  const int key_fd = enter_raw_mode(sys::standard_input) ? sys::standard_input : -1;
   KeyDecoder decoder;
   std::vector<Key> keys;
   bool first = true;
@@ -201,12 +110,9 @@ int run_screen(const LivePlan& plan, const LiveClock& clock, const sigset_t& dur
   std::string last_warning;
   std::vector<std::string> rows;
   double instant = clock_now(clock);
-  while (!quit && stop_signal == 0) {
+  while (!quit && end_signal_arrived() == 0) {
     const LiveState state = compute_live_state(instant, plan);
-    if (redraw_wanted != 0) {
-      redraw_wanted = 0;
-      first = true;
-    }
+    if (take_redraw_request()) first = true;
     rows = render_screen(state, plan);
     if (rotator != nullptr) {
       rotator->update(state, plan, clock_real_seconds(clock));
@@ -217,13 +123,13 @@ int run_screen(const LivePlan& plan, const LiveClock& clock, const sigset_t& dur
         rows[rotator_first_row + i].resize(screen_width, ' ');
       }
     }
-    if (!write_all(STDOUT_FILENO, screen_frame(rows, first))) {
+    if (!sys::write_all(sys::standard_output, screen_frame(rows, first))) {
       status = 1;  // the terminal has gone: nothing left to show it on
       break;
     }
     first = false;
     instant = next_update(instant, c.every_s);
-    while (!quit && stop_signal == 0) {
+    while (!quit && end_signal_arrived() == 0) {
       const double wait = real_seconds_until(clock, instant);
       const bool pending = decoder_waiting(decoder);
       const double limit = pending ? std::min(wait, decoder_timeout_ms / 1000.0) : wait;
@@ -234,13 +140,13 @@ int run_screen(const LivePlan& plan, const LiveClock& clock, const sigset_t& dur
         continue;
       }
       unsigned char buf[64];
-      const ssize_t n = read(key_fd, buf, sizeof buf);
+      const long n = sys::read_some(key_fd, buf, sizeof buf);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         quit = true;  // the terminal was closed
         break;
       }
-      for (ssize_t i = 0; i < n; ++i) decode_byte(decoder, buf[i], keys);
+      for (long i = 0; i < n; ++i) decode_byte(decoder, buf[i], keys);
       for (const Key k : keys) {
         if (is_quit_key(k)) quit = true;
       }
@@ -253,11 +159,11 @@ int run_screen(const LivePlan& plan, const LiveClock& clock, const sigset_t& dur
     if (status == 0 && plan.config.rotator.pointing.park_on_exit && !rows.empty()) {
       rows[rotator_first_row + 2] = "Parking the rotator before the end...";
       rows[rotator_first_row + 2].resize(screen_width, ' ');
-      write_all(STDOUT_FILENO, screen_frame(rows, first));
+      sys::write_all(sys::standard_output, screen_frame(rows, first));
     }
     rotator->finish();
   }
-  write_all(STDOUT_FILENO, "\r\n");
+  sys::write_all(sys::standard_output, "\r\n");
   restore_terminal();
   warn_on_stderr(rotator);
   return status;
@@ -304,20 +210,19 @@ int run_live_program(int argc, char** argv) {
     }
     rotator = std::move(*opened);
   }
-  sigset_t during_wait;
-  install_signals(during_wait);
+  const sys::SignalSet during_wait = install_screen_signals();
   // The clock is read here and only here; every update takes its instant.
   const LiveClock clock = start_clock(config.at, config.speed);
-  const bool screen = !config.once && isatty(STDOUT_FILENO) == 1;
+  const bool screen = !config.once && sys::is_terminal(sys::standard_output);
   const int status = screen ? run_screen(plan, clock, during_wait, rotator.get())
                             : run_lines(plan, clock, during_wait, rotator.get());
   if (rotator) {
     // A single update points the rotator and leaves it going there; every
     // other end stops it.
-    rotator->finish(!(config.once && stop_signal == 0));
+    rotator->finish(!(config.once && end_signal_arrived() == 0));
     warn_on_stderr(rotator.get());
   }
-  end_by_stop_signal();
+  end_by_end_signal();
   return status;
 }
 

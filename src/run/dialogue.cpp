@@ -5,7 +5,7 @@
 
 #include "lunar/angle_constants.h"
 #include "run/day_sweep.h"
-#include "terminal/console_answers.h"
+#include "console/console_answers.h"
 #include "numeric/checked_arith.h"
 #include "textio/print_line.h"
 #include "numeric/program_line.h"

@@ -5,12 +5,11 @@
 
 #include "run/dialogue.h"
 #include "run/run_context.h"
-#include "terminal/console.h"
-#include "terminal/operator_keys.h"
+#include "console/console.h"
+#include "console/operator_keys.h"
 #include "printer/printer_stream.h"
-#include "terminal/process_signals.h"
 #include "terminal/terminal.h"
-#include "terminal/termination.h"
+#include "console/termination.h"
 
 namespace moontrack {
 
@@ -46,7 +45,7 @@ int run_program() {
 
   // The handlers come first, so that the terminal is given back however the
   // process ends from the moment it is in raw mode.
-  install_process_signals(&printer.fd);
+  install_run_signals(&printer.fd);
   if (console.stdin_is_console) enter_raw_mode(console.in_fd);
   watch_operator_keys(console, &printer.echo_to_printer);
 

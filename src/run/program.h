@@ -2,7 +2,7 @@
 #pragma once
 
 #include "run/run_context.h"
-#include "terminal/termination.h"
+#include "console/termination.h"
 
 namespace moontrack {
 

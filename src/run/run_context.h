@@ -5,7 +5,7 @@
 
 #include "report/printer_copy.h"
 #include "report/run_settings.h"
-#include "terminal/console.h"
+#include "console/console.h"
 #include "printer/printer_stream.h"
 
 namespace moontrack {

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "terminal/answer_editor.h"
+#include "terminal/key.h"
 
 namespace moontrack {
 

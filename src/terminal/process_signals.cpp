@@ -3,11 +3,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <initializer_list>
 #include <unistd.h>
 
-#include "numeric/program_line.h"
-#include "printer/printer_stream.h"
 #include "terminal/terminal.h"
 
 namespace moontrack {
@@ -17,11 +14,14 @@ volatile std::sig_atomic_t break_signal_arrived = 0;
 namespace {
 
 // Written before the handlers can look at them.
-const int* watched_printer_fd = nullptr;
+ProcessSignalHooks hooks;
+volatile std::sig_atomic_t no_keys_flag = 0;      // raised when no flag was given
 int input_fd = -1;
 int flags_before = 0;                             // file status flags before the run
 pid_t owner_before = 0;                           // SIGIO owner before the run
 volatile std::sig_atomic_t input_signals_on = 0;  // from start_input_signals to stop_input_signals
+
+void raise_keys_flag() { *hooks.keys_arrived = 1; }
 
 void ask_for_input_signals() {
   fcntl(input_fd, F_SETOWN, getpid());
@@ -37,37 +37,28 @@ void give_input_flags_back() {
   fcntl(input_fd, F_SETOWN, owner_before);
 }
 
-void on_input(int) { operator_keys_arrived = 1; }
+void on_input(int) { raise_keys_flag(); }
 
 void on_break(int) {
   break_signal_arrived = 1;
-  operator_keys_arrived = 1;
+  raise_keys_flag();
 }
 
 void on_termination(int signal_number) {
-  cancel_printer_at_signal();
-  if (watched_printer_fd != nullptr && *watched_printer_fd >= 0) close(*watched_printer_fd);
+  if (hooks.at_termination != nullptr) hooks.at_termination();
   stop_input_signals();
   restore_terminal_at_signal();
-  // The disposition goes back to the default and the signal, blocked while
-  // this handler runs, is let through: the process ends as the signal asks,
-  // so a parent sees that it was terminated.
-  struct sigaction default_action {};
-  default_action.sa_handler = SIG_DFL;
-  sigemptyset(&default_action.sa_mask);
-  sigaction(signal_number, &default_action, nullptr);
-  raise(signal_number);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signal_number);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  // The signal, blocked while this handler runs, is let through with its
+  // default action: the process ends as the signal asks, so a parent sees
+  // that it was terminated.
+  sys::end_by_signal(signal_number);
 }
 
 void on_stop(int) {
   const int saved_errno = errno;
   if (input_signals_on != 0) give_input_flags_back();
   suspend_terminal();
-  raise(SIGSTOP);
+  sys::raise_signal(SIGSTOP);
   // Continued: on_continue has taken the terminal back.
   errno = saved_errno;
 }
@@ -77,81 +68,39 @@ void on_continue(int) {
   resume_terminal();
   if (input_signals_on != 0) ask_for_input_signals();
   // Keys typed while the process was stopped raised no SIGIO.
-  operator_keys_arrived = 1;
+  raise_keys_flag();
   errno = saved_errno;
-}
-
-// How a handler meets a system call that is waiting when its signal comes.
-enum class Waits : unsigned char {
-  interrupted,  // the call fails with EINTR, so a read or write that waits on
-                // a pipe, a terminal or a device looks at the keys at once
-  restarted,    // the call goes on waiting (SA_RESTART)
-};
-
-void install(int signal_number, void (*handler)(int), const sigset_t& mask, Waits waits) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  action.sa_mask = mask;
-  action.sa_flags = waits == Waits::restarted ? SA_RESTART : 0;
-  sigaction(signal_number, &action, nullptr);
-}
-
-// A signal that the parent set to be ignored stays ignored: nohup's SIGHUP,
-// and SIGINT and SIGQUIT in a background job of a shell without job control.
-void install_unless_ignored(int signal_number, void (*handler)(int), const sigset_t& mask,
-                            Waits waits) {
-  struct sigaction inherited {};
-  if (sigaction(signal_number, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) {
-    return;
-  }
-  install(signal_number, handler, mask, waits);
 }
 
 }  // namespace
 
-void install_process_signals(const int* printer_fd) {
-  watched_printer_fd = printer_fd;
+void install_process_signals(const ProcessSignalHooks& given) {
+  hooks = given;
+  if (hooks.keys_arrived == nullptr) hooks.keys_arrived = &no_keys_flag;
 
+  using sys::Waits;
   // The ends run with every other signal of the run held back, so that no
   // handler sees the terminal half restored.
-  sigset_t all_run_signals;
-  sigemptyset(&all_run_signals);
-  for (int s : {SIGIO, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT}) {
-    sigaddset(&all_run_signals, s);
-  }
-  sigset_t none;
-  sigemptyset(&none);
+  const sys::SignalSet all_run_signals =
+      sys::signal_set({SIGIO, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT});
+  const sys::SignalSet none = sys::signal_set({});
   // A stop must let SIGCONT through, or the process could not take the
   // terminal back before its handler returns.
-  sigset_t stop_mask = all_run_signals;
-  sigdelset(&stop_mask, SIGCONT);
+  const sys::SignalSet stop_mask = sys::without(all_run_signals, SIGCONT);
 
-  install(SIGIO, on_input, none, Waits::interrupted);
-  install_unless_ignored(SIGINT, on_break, none, Waits::interrupted);
-  install_unless_ignored(SIGQUIT, on_break, none, Waits::interrupted);
-  install_unless_ignored(SIGTERM, on_termination, all_run_signals, Waits::restarted);
-  install_unless_ignored(SIGHUP, on_termination, all_run_signals, Waits::restarted);
-  install(SIGTSTP, on_stop, stop_mask, Waits::restarted);
-  install(SIGCONT, on_continue, none, Waits::restarted);
-
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGPIPE, &ignore, nullptr);
+  // A read or write that waits is interrupted by the keys and the break, so
+  // that it looks at them at once; the ends and the stops let it go on.
+  sys::install_handler(SIGIO, on_input, none, Waits::interrupted);
+  sys::install_handler_unless_ignored(SIGINT, on_break, none, Waits::interrupted);
+  sys::install_handler_unless_ignored(SIGQUIT, on_break, none, Waits::interrupted);
+  sys::install_handler_unless_ignored(SIGTERM, on_termination, all_run_signals, Waits::restarted);
+  sys::install_handler_unless_ignored(SIGHUP, on_termination, all_run_signals, Waits::restarted);
+  sys::install_handler(SIGTSTP, on_stop, stop_mask, Waits::restarted);
+  sys::install_handler(SIGCONT, on_continue, none, Waits::restarted);
+  sys::ignore_signal(SIGPIPE);
 }
 
-void end_by_broken_pipe() {
-  struct sigaction default_action {};
-  default_action.sa_handler = SIG_DFL;
-  sigemptyset(&default_action.sa_mask);
-  sigaction(SIGPIPE, &default_action, nullptr);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, SIGPIPE);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  raise(SIGPIPE);
-  _exit(128 + SIGPIPE);  // not reached
-}
+void end_by_broken_pipe() { sys::end_by_signal(SIGPIPE); }
 
 void start_input_signals(int fd) {
   const int flags = fcntl(fd, F_GETFL);
@@ -169,19 +118,10 @@ void stop_input_signals() {
   give_input_flags_back();
 }
 
-BreakSignalHold::BreakSignalHold() {
-  sigset_t held;
-  sigemptyset(&held);
-  sigaddset(&held, SIGINT);
-  sigaddset(&held, SIGQUIT);
-  sigaddset(&held, SIGIO);
-  sigprocmask(SIG_BLOCK, &held, &before);
-  during_wait = before;
-  sigdelset(&during_wait, SIGINT);
-  sigdelset(&during_wait, SIGQUIT);
-  sigdelset(&during_wait, SIGIO);
-}
+BreakSignalHold::BreakSignalHold()
+    : before(sys::block_signals(sys::signal_set({SIGINT, SIGQUIT, SIGIO}))),
+      during_wait(sys::without(sys::without(sys::without(before, SIGINT), SIGQUIT), SIGIO)) {}
 
-BreakSignalHold::~BreakSignalHold() { sigprocmask(SIG_SETMASK, &before, nullptr); }
+BreakSignalHold::~BreakSignalHold() { sys::set_signal_mask(before); }
 
 }  // namespace moontrack

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The signals of the process during a run.
+// The signals of the table program's process during a run.
 //
-//   SIGIO            the terminal has input: raise operator_keys_arrived
-//   SIGINT, SIGQUIT  the break: raise break_signal_arrived and operator_keys_arrived
-//   SIGTERM, SIGHUP  cancel an open spooler job, close the printer, give the
-//                    terminal and its file flags back, then end by the same
-//                    signal with its default action
+//   SIGIO            the terminal has input: raise the keys flag
+//   SIGINT, SIGQUIT  the break: raise break_signal_arrived and the keys flag
+//   SIGTERM, SIGHUP  run the termination hook (the program's own devices),
+//                    give the terminal and its file flags back, then end by
+//                    the same signal with its default action
 //   SIGTSTP          give the terminal and its file flags back, then stop
 //   SIGCONT          raw mode and input signals again, and look at the keys
 //   SIGPIPE          ignored: a closed standard output ends the run through
@@ -22,14 +22,25 @@
 
 #include <csignal>
 
+#include "sys/signals.h"
+
 namespace moontrack {
 
 // A break signal (SIGINT or SIGQUIT) arrived and has not been acted on yet.
 extern volatile std::sig_atomic_t break_signal_arrived;
 
-// Installs the handlers above. `printer_fd` points at the printer stream's
-// descriptor (-1 while the printer is closed), which SIGTERM and SIGHUP close.
-void install_process_signals(const int* printer_fd);
+// What the program above the terminal gives the handlers.
+struct ProcessSignalHooks {
+  // Raised (set to 1) whenever keys or a break may be waiting; the program
+  // looks at it between its steps.
+  volatile std::sig_atomic_t* keys_arrived = nullptr;
+  // Run first by SIGTERM and SIGHUP, to end the program's devices before the
+  // process ends; async-signal-safe. May be null.
+  void (*at_termination)() = nullptr;
+};
+
+// Installs the handlers above.
+void install_process_signals(const ProcessSignalHooks& hooks);
 
 // Asks for SIGIO whenever terminal `fd` has input: this process becomes the
 // owner of the open file and O_ASYNC is set on it. The owner and flags before
@@ -39,11 +50,12 @@ void start_input_signals(int fd);
 
 // Holds SIGINT, SIGQUIT and SIGIO back for as long as it lives, so that a
 // flag can be looked at and a wait started without missing a signal that
-// arrives in between: wait with ppoll(..., &hold.during_wait), which lets
-// them through only while it waits. The mask before is restored at the end.
+// arrives in between: wait with sys::wait_ready(..., &hold.during_wait),
+// which lets them through only while it waits. The mask before is restored
+// at the end.
 struct BreakSignalHold {
-  sigset_t before;       // the mask when the hold began
-  sigset_t during_wait;  // `before` with the three signals let through
+  sys::SignalSet before;       // the mask when the hold began
+  sys::SignalSet during_wait;  // `before` with the three signals let through
   BreakSignalHold();
   ~BreakSignalHold();
   BreakSignalHold(const BreakSignalHold&) = delete;

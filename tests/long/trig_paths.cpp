@@ -24,7 +24,7 @@
 #include "report/row_values.h"
 #include "run/program.h"
 #include "run/run_context.h"
-#include "terminal/console.h"
+#include "console/console.h"
 
 TRIG_PATHS_DECLARE(moontrack)
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "terminal/console.h"
+#include "console/console.h"
 #include "numeric/run_failure.h"
 
 namespace moontrack {
@@ -19,6 +19,13 @@ enum class RunEnd : unsigned char {
   out_of_memory,  // "Out of memory": the run ends at once, without the key prompt
   output_lost,    // standard output cannot be written: the run ends at once
 };
+
+// Installs the process's signal handlers for a run (see
+// terminal/process_signals.h), raising operator_keys_arrived for the keys and
+// the break. SIGTERM and SIGHUP cancel an open spooler job and close the
+// printer whose descriptor `printer_fd` points at (-1 while it is closed)
+// before the process ends.
+void install_run_signals(const int* printer_fd);
 
 // Eight characters naming the program in failure reports.
 inline constexpr std::string_view module_label = "MOONTRAK";

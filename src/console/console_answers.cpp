@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "terminal/console_answers.h"
+#include "console/console_answers.h"
 
-#include "terminal/answer_editor.h"
-#include "terminal/answer_view.h"
+#include "console/answer_editor.h"
+#include "console/answer_view.h"
 #include "terminal/key_decoder.h"
 #include "textio/print_line.h"
 #include "numeric/run_failure.h"

@@ -18,7 +18,7 @@
 #include <cstddef>
 #include <string>
 
-#include "terminal/answer_editor.h"
+#include "console/answer_editor.h"
 
 namespace moontrack {
 

@@ -1,18 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "terminal/console.h"
+#include "console/console.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <csignal>
-#include <ctime>
-#include <poll.h>
-#include <unistd.h>
 
-#include "terminal/cp437.h"
-#include "terminal/operator_keys.h"
-#include "terminal/process_signals.h"
+#include "console/operator_keys.h"
 #include "numeric/program_line.h"
+#include "sys/clocks.h"
+#include "sys/descriptors.h"
+#include "sys/waits.h"
+#include "terminal/cp437.h"
+#include "terminal/process_signals.h"
 
 namespace moontrack {
 
@@ -25,13 +23,6 @@ constexpr std::size_t flush_threshold = 1 << 16;
 // reaches a pipe as it is computed, and a reader that has gone is noticed
 // soon after, not at the end of the request.
 constexpr long long flush_interval_ms = 100;
-
-// A clock read without a system call.
-long long coarse_now_ms() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
 
 Console& console_of(TextStream& stream) { return *static_cast<Console*>(stream.device); }
 
@@ -54,7 +45,7 @@ void console_put_line_end(TextStream& stream) {
   stream.lines_ended += 1;
   echo(c, 13);
   if (c.out_buffer.size() >= flush_threshold ||
-      coarse_now_ms() - c.last_flush_ms >= flush_interval_ms) {
+      sys::coarse_now_ms() - c.last_flush_ms >= flush_interval_ms) {
     flush_console(c);
   }
 }
@@ -97,8 +88,8 @@ void init_console(Console& console, int in_fd, int out_fd) {
   init_common(console);
   console.in_fd = in_fd;
   console.out_fd = out_fd;
-  console.stdin_is_console = isatty(in_fd) == 1;
-  console.stdout_is_console = isatty(out_fd) == 1;
+  console.stdin_is_console = sys::is_terminal(in_fd);
+  console.stdout_is_console = sys::is_terminal(out_fd);
 }
 
 void init_memory_console(Console& console, std::string_view input, std::string* captured) {
@@ -117,9 +108,8 @@ namespace {
 bool wait_for_room(Console& c, int limit_ms) {
   const BreakSignalHold hold;
   if (break_signal_arrived != 0) return true;  // the caller looks at the break
-  pollfd out{c.out_fd, POLLOUT, 0};
-  const timespec limit{limit_ms / 1000, static_cast<long>(limit_ms % 1000) * 1000000L};
-  return ppoll(&out, 1, limit_ms < 0 ? nullptr : &limit, &hold.during_wait) != 0;
+  return sys::wait_ready(c.out_fd, sys::Ready::to_write, sys::limit_ms(limit_ms),
+                         &hold.during_wait) != 0;
 }
 
 // Hands out_buffer to out_fd; what was written leaves the buffer. Returns
@@ -144,9 +134,9 @@ bool write_out(Console& c, int limit_ms) {
         complete = false;
         break;
       }
-      chunk = std::min<std::size_t>(left, PIPE_BUF);
+      chunk = std::min<std::size_t>(left, sys::pipe_atomic_bytes);
     }
-    const ssize_t n = ::write(c.out_fd, p, chunk);
+    const long n = sys::write_some(c.out_fd, p, chunk);
     if (n < 0 && errno == EINTR) continue;  // a signal: look at the keys again
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       // Another holder of the open file made it non-blocking: wait until
@@ -170,7 +160,7 @@ bool write_out(Console& c, int limit_ms) {
 }  // namespace
 
 void flush_console(Console& c) {
-  c.last_flush_ms = coarse_now_ms();
+  c.last_flush_ms = sys::coarse_now_ms();
   if (c.out_fd < 0 || c.out_lost) {
     if (c.captured != nullptr) c.captured->append(c.out_buffer);
     c.out_buffer.clear();
@@ -182,7 +172,7 @@ void flush_console(Console& c) {
 }
 
 void flush_console_at_end(Console& c, int limit_ms) {
-  c.last_flush_ms = coarse_now_ms();
+  c.last_flush_ms = sys::coarse_now_ms();
   if (c.out_fd < 0 || c.out_lost) {
     flush_console(c);
     return;
@@ -213,15 +203,16 @@ int read_input_byte(Console& c) {
     char buf[4096];
     for (;;) {
       {
-        // The break signals are let through only inside ppoll, so one that
+        // The break signals are let through only inside the wait, so one that
         // comes while the input is idle is carried out at once, and one that
         // came just before the wait is not missed.
         const BreakSignalHold hold;
         if (operator_keys_arrived != 0) act_on_operator_keys();
-        pollfd p{c.in_fd, POLLIN, 0};
-        if (ppoll(&p, 1, nullptr, &hold.during_wait) < 0 && errno == EINTR) continue;
+        const int ready =
+            sys::wait_ready(c.in_fd, sys::Ready::to_read, sys::WaitLimit{}, &hold.during_wait);
+        if (ready < 0 && errno == EINTR) continue;
       }
-      const ssize_t n = ::read(c.in_fd, buf, sizeof buf);
+      const long n = sys::read_some(c.in_fd, buf, sizeof buf);
       if (n > 0) {
         c.in_buffer.assign(buf, static_cast<std::size_t>(n));
         c.in_pos = 0;
@@ -229,7 +220,7 @@ int read_input_byte(Console& c) {
       }
       // Only a read of 0 bytes is the end. EAGAIN: the open file is shared
       // with a holder that made it non-blocking, or another reader took the
-      // bytes first; ppoll waits for more.
+      // bytes first; wait for more.
       if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
       // An error that reading again cannot mend ends the input as well.
       c.in_buffer.clear();
@@ -248,9 +239,8 @@ int wait_key_byte(Console& c, int timeout_ms) {
     if (operator_keys_arrived != 0) act_on_operator_keys();
     if (c.in_pos < c.in_buffer.size()) return static_cast<unsigned char>(c.in_buffer[c.in_pos++]);
     if (c.in_eof) return -2;
-    pollfd p{c.in_fd, POLLIN, 0};
-    timespec limit{timeout_ms / 1000, static_cast<long>(timeout_ms % 1000) * 1000000L};
-    const int ready = ppoll(&p, 1, timeout_ms < 0 ? nullptr : &limit, &hold.during_wait);
+    const int ready = sys::wait_ready(c.in_fd, sys::Ready::to_read, sys::limit_ms(timeout_ms),
+                                      &hold.during_wait);
     if (ready < 0 && errno == EINTR) continue;  // a signal: look at the flag again
     if (ready == 0) return -1;
     if (ready < 0) {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "terminal/answer_view.h"
+#include "console/answer_view.h"
 
 #include <gtest/gtest.h>
 

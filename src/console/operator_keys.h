@@ -16,7 +16,7 @@
 // With standard input not a terminal only the break signals count.
 #pragma once
 
-#include "terminal/console.h"
+#include "console/console.h"
 
 namespace moontrack {
 

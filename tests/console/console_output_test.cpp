@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "terminal/console.h"
+#include "console/console.h"
 #include "textio/print_line.h"
 
 namespace moontrack {

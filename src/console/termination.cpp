@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "terminal/termination.h"
+#include "console/termination.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
-#include <poll.h>
-#include <unistd.h>
 
-#include "terminal/operator_keys.h"
+#include "console/operator_keys.h"
+#include "numeric/program_line.h"
 #include "printer/printer_stream.h"
+#include "sys/clocks.h"
+#include "sys/descriptors.h"
+#include "sys/waits.h"
 #include "terminal/process_signals.h"
 #include "terminal/terminal.h"
 
@@ -27,25 +27,18 @@ constexpr long prompt_pause_ms = 300;
 // that has stalled must not hold it. A reader that is only slow loses nothing.
 constexpr int break_output_limit_ms = 1000;
 
-void pause_for(long ms) {
-  struct timespec left {ms / 1000, (ms % 1000) * 1000000L};
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-  }
-}
-
 // Waits for one key, or a break signal. A key that sends several bytes (an
 // arrow, a function key) is read whole, so none of it is left for the shell.
 void wait_for_any_key(int fd) {
   const BreakSignalHold hold;
   while (break_signal_arrived == 0) {
-    pollfd p{fd, POLLIN, 0};
-    const int ready = ppoll(&p, 1, nullptr, &hold.during_wait);
+    const int ready = sys::wait_ready(fd, sys::Ready::to_read, sys::WaitLimit{}, &hold.during_wait);
     if (ready < 0 && errno == EINTR) continue;
     if (ready > 0) {
       char key[64];
-      while (::read(fd, key, sizeof key) < 0 && errno == EINTR) {
+      while (sys::read_some(fd, key, sizeof key) < 0 && errno == EINTR) {
       }
-      pause_for(20);  // the rest of a sequence can follow a moment later
+      sys::pause_for_ms(20);  // the rest of a sequence can follow a moment later
       discard_typeahead();
     }
     break;
@@ -59,7 +52,24 @@ void discard_console_input(Console& console) {
   discard_typeahead();
 }
 
+// The printer's descriptor for the termination signals, once they are installed.
+const int* watched_printer_fd = nullptr;
+
+// SIGTERM and SIGHUP: an open spooler job is cancelled and the printer closed
+// before the process ends.
+void end_printer_at_signal() {
+  cancel_printer_at_signal();
+  if (watched_printer_fd != nullptr && *watched_printer_fd >= 0) {
+    sys::close_descriptor(*watched_printer_fd);
+  }
+}
+
 }  // namespace
+
+void install_run_signals(const int* printer_fd) {
+  watched_printer_fd = printer_fd;
+  install_process_signals(ProcessSignalHooks{&operator_keys_arrived, end_printer_at_signal});
+}
 
 std::string failure_report_text(const RunFailure& failure) {
   char address[16];
@@ -113,7 +123,7 @@ int terminate_run(Console& console, PrinterStream& printer, RunEnd how) {
     if (ask_for_key && console_is_interactive(console) && !console.out_lost) {
       write_console_raw(console, "\r\nHit any key to return to system");
       flush_console(console);
-      pause_for(prompt_pause_ms);
+      sys::pause_for_ms(prompt_pause_ms);
       discard_console_input(console);
       wait_for_any_key(console.in_fd);
       write_console_raw(console, "\r\n");
@@ -129,7 +139,8 @@ int terminate_run(Console& console, PrinterStream& printer, RunEnd how) {
   line += std::strerror(console.out_error);
   line += "\n";
   // One attempt: standard error may be gone as well.
-  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
+  [[maybe_unused]] const long written =
+      sys::write_some(sys::standard_error, line.data(), line.size());
   return 1;
 }
 

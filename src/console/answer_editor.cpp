@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "terminal/answer_editor.h"
+#include "console/answer_editor.h"
 
 #include <algorithm>
 

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "terminal/operator_keys.h"
+#include "console/operator_keys.h"
 
 #include <cerrno>
-#include <csignal>
-#include <poll.h>
-#include <unistd.h>
 
-#include "terminal/process_signals.h"
 #include "numeric/program_line.h"
 #include "numeric/run_failure.h"
+#include "sys/descriptors.h"
+#include "sys/waits.h"
+#include "terminal/process_signals.h"
 #include "terminal/terminal.h"
 
 namespace moontrack {
@@ -50,12 +49,12 @@ void filter_keys(Console& console, const char* bytes, std::size_t count) {
 // Reads whatever the terminal has ready, without blocking.
 void read_ready_keys(Console& console) {
   for (;;) {
-    pollfd p{console.in_fd, POLLIN, 0};
-    const int ready = poll(&p, 1, 0);
+    const int ready =
+        sys::wait_ready(console.in_fd, sys::Ready::to_read, sys::limit_ms(0), nullptr);
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) return;
     char buf[4096];
-    const ssize_t n = ::read(console.in_fd, buf, sizeof buf);
+    const long n = sys::read_some(console.in_fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     // Another reader took the bytes first, on a terminal that another holder
     // of the open file made non-blocking: nothing is ready after all.
@@ -83,7 +82,7 @@ void take_break_signal() {
 }
 
 // Waits until a key or a break signal ends the pause. The break signals are
-// held back while the flag is looked at and let through only inside ppoll,
+// held back while the flag is looked at and let through only inside the wait,
 // so that one arriving just before the wait cannot be missed.
 void wait_out_pause(Console& console) {
   flush_console(console);
@@ -93,8 +92,8 @@ void wait_out_pause(Console& console) {
       take_break_signal();
       break;
     }
-    pollfd p{console.in_fd, POLLIN, 0};
-    const int ready = ppoll(&p, 1, nullptr, &hold.during_wait);
+    const int ready =
+        sys::wait_ready(console.in_fd, sys::Ready::to_read, sys::WaitLimit{}, &hold.during_wait);
     if (ready > 0) {
       read_ready_keys(console);
     } else if (ready < 0 && errno != EINTR) {

@@ -13,11 +13,11 @@
 
 #include "run/program.h"
 #include "run/run_context.h"
-#include "terminal/console.h"
+#include "console/console.h"
 #include "printer/printer_stream.h"
 #include "numeric/program_line.h"
 #include "numeric/run_failure.h"
-#include "terminal/termination.h"
+#include "console/termination.h"
 
 namespace moontrack {
 namespace {

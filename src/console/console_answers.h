@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "terminal/console.h"
+#include "console/console.h"
 #include "textio/ask_question.h"
 
 namespace moontrack {
