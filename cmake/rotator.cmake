@@ -4,14 +4,19 @@
 # libhamlib-dev) is found through pkg-config and checked for the target, so a
 # cross build without the target's library builds the layer without it.
 find_package(PkgConfig QUIET)
+# A cross build looks only at the target's own pkg-config files (as for ERFA),
+# so that the build machine's Hamlib is never taken for the target's.
+if(CMAKE_CROSSCOMPILING AND NOT DEFINED ENV{PKG_CONFIG_LIBDIR})
+  set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/pkgconfig")
+endif()
 if(PkgConfig_FOUND)
-  pkg_check_modules(HAMLIB QUIET hamlib)
+  pkg_check_modules(HAMLIB QUIET IMPORTED_TARGET hamlib)
 endif()
 set(MOONTRACK_HAMLIB_FOUND OFF)
 if(HAMLIB_FOUND)
-  find_path(MOONTRACK_HAMLIB_INCLUDE_DIR hamlib/rotator.h HINTS ${HAMLIB_INCLUDE_DIRS})
-  find_library(MOONTRACK_HAMLIB_LIBRARY hamlib HINTS ${HAMLIB_LIBRARY_DIRS})
-  if(MOONTRACK_HAMLIB_INCLUDE_DIR AND MOONTRACK_HAMLIB_LIBRARY)
+  find_path(MOONTRACK_HAMLIB_INCLUDE_DIR hamlib/rotator.h HINTS ${HAMLIB_INCLUDE_DIRS}
+    NO_CMAKE_FIND_ROOT_PATH)
+  if(MOONTRACK_HAMLIB_INCLUDE_DIR)
     set(MOONTRACK_HAMLIB_FOUND ON)
   endif()
 endif()
@@ -34,5 +39,5 @@ target_include_directories(moontrack_rotator PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(moontrack_rotator PUBLIC moontrack_base Threads::Threads)
 if(MOONTRACK_HAMLIB_FOUND)
   target_include_directories(moontrack_rotator PRIVATE ${MOONTRACK_HAMLIB_INCLUDE_DIR})
-  target_link_libraries(moontrack_rotator PRIVATE ${MOONTRACK_HAMLIB_LIBRARY})
+  target_link_libraries(moontrack_rotator PRIVATE PkgConfig::HAMLIB)
 endif()

@@ -54,15 +54,23 @@ TEST(FailureReport, names_message_line_and_an_address_of_failure_and_line) {
   }
 }
 
+// A console in memory reading `input`; what it writes collects in `out`.
+struct MemoryConsole {
+  Console console;
+  std::string out;
+  explicit MemoryConsole(const std::string& input) { init_memory_console(console, input, &out); }
+  MemoryConsole(const MemoryConsole&) = delete;
+  MemoryConsole& operator=(const MemoryConsole&) = delete;
+};
+
 // Collects what the console would have echoed to the printer.
 void collect_echo(void* target, unsigned char code) {
   static_cast<std::string*>(target)->push_back(static_cast<char>(code));
 }
 
 TEST(FailureReport, report_and_break_go_out_as_they_stand_and_never_to_the_printer_echo) {
-  Console console;
-  std::string out;
-  init_memory_console(console, "", &out);
+  MemoryConsole memory("");
+  Console& console = memory.console;
   std::string echoed;
   const bool echo_on = true;
   console.echo_fn = collect_echo;
@@ -76,26 +84,24 @@ TEST(FailureReport, report_and_break_go_out_as_they_stand_and_never_to_the_print
   flush_console(console);
   // The report's line end comes although the cursor is not at column 1, and
   // "*Break*" follows with no line end of its own.
-  EXPECT_EQ(out, "AB\r\nOverflow in line 1760 of module MOONTRAK at address 0002:06E0\r\n*Break*");
+  EXPECT_EQ(memory.out, "AB\r\nOverflow in line 1760 of module MOONTRAK at address 0002:06E0\r\n*Break*");
   EXPECT_EQ(echoed, "AB");
   EXPECT_EQ(console.stream.column, 3) << "the report is outside the column keeping";
 }
 
 TEST(FailureReport, termination_off_a_terminal_closes_the_printer_and_writes_nothing_more) {
   for (const RunEnd how : {RunEnd::normal, RunEnd::failure, RunEnd::broken, RunEnd::out_of_memory}) {
-    Console console;
-    std::string out;
-    init_memory_console(console, "x\r", &out);
+    MemoryConsole memory("x\r");
     PrinterStream printer;
     init_printer(printer, "/dev/null");
     put_char(printer.stream, 'P');
     ASSERT_TRUE(printer.printer_open);
-    put_char(console.stream, 'C');
+    put_char(memory.console.stream, 'C');
 
-    EXPECT_EQ(terminate_run(console, printer, how), 0);
+    EXPECT_EQ(terminate_run(memory.console, printer, how), 0);
     EXPECT_FALSE(printer.printer_open);
     EXPECT_EQ(printer.fd, -1);
-    EXPECT_EQ(out, "C") << "no key prompt and no line end when not on a terminal";
+    EXPECT_EQ(memory.out, "C") << "no key prompt and no line end when not on a terminal";
   }
 }
 
@@ -135,13 +141,11 @@ struct LinePrinter {
 
 // Runs the answers through the dialogue; returns the console output.
 std::string run_answers(const std::string& input, LinePrinter& printer) {
-  Console console;
-  std::string out;
-  init_memory_console(console, input, &out);
-  RunContext run{console, printer.printer, RunSettings{}, PageCounters{}};
+  MemoryConsole memory(input);
+  RunContext run{memory.console, printer.printer, RunSettings{}, PageCounters{}};
   run_session(run);
-  flush_console(console);
-  return out;
+  flush_console(memory.console);
+  return memory.out;
 }
 
 std::string run_answers(const std::string& input) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "program_runner.h"
+#include "table_program.h"
 
 namespace moontrack::e2e {
 namespace {
@@ -30,12 +30,12 @@ std::string answers(const std::string& latitude, const std::string& longitude,
 }
 
 // What the run wrote after the answer to the day-count question.
-std::string tables_of(const RunResult& r) {
+std::string tables_of(const Result& r) {
   const std::string question = "FOR HOW MANY DAYS DO YOU WANT A PRINTOUT ? ";
-  const std::size_t at = r.output.rfind(question);
+  const std::size_t at = r.out.rfind(question);
   if (at == std::string::npos) return {};
-  const std::size_t end = r.output.find("\r\n", at);
-  return end == std::string::npos ? std::string() : r.output.substr(end + 2);
+  const std::size_t end = r.out.find("\r\n", at);
+  return end == std::string::npos ? std::string() : r.out.substr(end + 2);
 }
 
 // A table row: the filled row template, 68 characters, a clock in columns 6-9.
@@ -65,7 +65,7 @@ long index_of_clock(const std::vector<std::string>& lines, int hhmm) {
 }
 
 TEST(ConsoleTables, worked_request_gives_its_table_and_then_asks_for_more_dates) {
-  const RunResult r = run_redirected(answers("45,0", "90,0", "60", "7,17,1982", "1"));
+  const Result r = run_dialogue(answers("45,0", "90,0", "60", "7,17,1982", "1"));
   ASSERT_FALSE(r.timed_out);
   EXPECT_EQ(r.exit_status, 0);
   const std::string want =
@@ -96,9 +96,9 @@ TEST(ConsoleTables, worked_request_gives_its_table_and_then_asks_for_more_dates)
 }
 
 TEST(ConsoleTables, near_horizon_limit_keeps_the_low_rows_in_a_rising_and_a_setting_run) {
-  const RunResult limited =
-      run_redirected(answers("45,0", "90,0", "10", "7,17,1982", "1", "H\r10"));
-  const RunResult full = run_redirected(answers("45,0", "90,0", "10", "7,17,1982", "1"));
+  const Result limited =
+      run_dialogue(answers("45,0", "90,0", "10", "7,17,1982", "1", "H\r10"));
+  const Result full = run_dialogue(answers("45,0", "90,0", "10", "7,17,1982", "1"));
   ASSERT_EQ(limited.exit_status, 0);
   const auto lines = split_lines(tables_of(limited));
 
@@ -149,7 +149,7 @@ TEST(ConsoleTables, days_follow_each_other_across_month_and_year_ends) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.date);
-    const RunResult r = run_redirected(answers("45,0", "90,0", "60", c.date, c.days));
+    const Result r = run_dialogue(answers("45,0", "90,0", "60", c.date, c.days));
     ASSERT_EQ(r.exit_status, 0);
     const auto lines = split_lines(tables_of(r));
     std::vector<std::string> day_lines;
@@ -195,7 +195,7 @@ TEST(ConsoleTables, every_increment_ends_the_day_with_one_row_at_2400) {
   std::string row_at_2400;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.step);
-    const RunResult r = run_redirected(answers("45,0", "90,0", c.step, "7,20,1982", "1"));
+    const Result r = run_dialogue(answers("45,0", "90,0", c.step, "7,20,1982", "1"));
     ASSERT_EQ(r.exit_status, 0);
     const auto rows = rows_of(split_lines(tables_of(r)));
     ASSERT_GE(rows.size(), c.last_clocks.size());
@@ -230,7 +230,7 @@ TEST(ConsoleTables, one_skipped_time_separates_rows_only_when_the_stored_fractio
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const RunResult r = run_redirected(
+    const Result r = run_dialogue(
         answers("20,0", c.longitude, c.step, "7,17,1982", "1", std::string("H\r") + c.limit));
     ASSERT_EQ(r.exit_status, 0);
     const auto lines = split_lines(tables_of(r));
@@ -250,8 +250,8 @@ TEST(ConsoleTables, one_skipped_time_separates_rows_only_when_the_stored_fractio
 TEST(ConsoleTables, first_row_of_a_day_has_no_separator_whatever_came_the_day_before) {
   // Below 5 degrees at step 60: one row at 0200 on the first day, the next
   // one at 1700 on the second, 15 hours of clock time later.
-  const RunResult r =
-      run_redirected(answers("50,0", "90,0", "60", "1,1,1990", "2", "H\r5"));
+  const Result r =
+      run_dialogue(answers("50,0", "90,0", "60", "1,1,1990", "2", "H\r5"));
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(tables_of(r),
             "\r\n"
@@ -277,8 +277,8 @@ TEST(ConsoleTables, first_row_of_a_day_has_no_separator_whatever_came_the_day_be
 }
 
 TEST(ConsoleTables, month_13_fails_at_the_end_of_its_complete_first_day) {
-  const RunResult one_day = run_redirected(answers("45,0", "90,0", "60", "13,17,1982", "1"));
-  const RunResult two_days = run_redirected(answers("45,0", "90,0", "60", "13,17,1982", "2"));
+  const Result one_day = run_dialogue(answers("45,0", "90,0", "60", "13,17,1982", "1"));
+  const Result two_days = run_dialogue(answers("45,0", "90,0", "60", "13,17,1982", "2"));
   ASSERT_FALSE(two_days.timed_out);
   EXPECT_EQ(two_days.exit_status, 0);
   // One day has no date step and so no failure: its table is the whole day.
@@ -307,7 +307,7 @@ TEST(ConsoleTables, month_13_fails_at_the_end_of_its_complete_first_day) {
 
 TEST(ConsoleTables, a_day_without_the_moon_has_only_its_headers_and_empty_lines) {
   // Near the north pole at a declination of about -20 degrees.
-  const RunResult r = run_redirected(answers("89,0", "0,0", "10", "7,8,1982", "1"));
+  const Result r = run_dialogue(answers("89,0", "0,0", "10", "7,8,1982", "1"));
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(tables_of(r),
             "\r\n"

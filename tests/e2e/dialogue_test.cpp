@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "program_runner.h"
+#include "table_program.h"
 
 namespace moontrack::e2e {
 namespace {
@@ -30,7 +30,7 @@ std::string near_horizon_and_request(const std::string& date, const std::string&
 }
 
 TEST(Dialogue, home_station_skips_the_position_questions_and_prints_its_summary) {
-  const RunResult r = run_redirected("QX9Z\rN\r15\r\r7,17,1982\r1\rN\r");
+  const Result r = run_dialogue("QX9Z\rN\r15\r\r7,17,1982\r1\rN\r");
   ASSERT_FALSE(r.timed_out);
   EXPECT_EQ(r.exit_status, 0);
   const std::string want_start = opening +
@@ -44,20 +44,20 @@ TEST(Dialogue, home_station_skips_the_position_questions_and_prints_its_summary)
       "\r\n"
       "LATITUDE:  33 - 47.1  LONGITUDE:  118 - 5.95 \r\n" +
       near_horizon_and_request("7,17,1982", "1");
-  ASSERT_GE(r.output.size(), want_start.size());
-  EXPECT_EQ(r.output.substr(0, want_start.size()), want_start);
+  ASSERT_GE(r.out.size(), want_start.size());
+  EXPECT_EQ(r.out.substr(0, want_start.size()), want_start);
   const std::string want_end =
       "DO YOU WANT THIS DATA FOR ADDITIONAL DATES? (Y/N)\r\n"
       "? N\r\n";
-  ASSERT_GE(r.output.size(), want_end.size());
-  EXPECT_EQ(r.output.substr(r.output.size() - want_end.size()), want_end)
+  ASSERT_GE(r.out.size(), want_end.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - want_end.size()), want_end)
       << "the normal end writes nothing after the answer";
 }
 
 TEST(Dialogue, refused_position_answers_are_asked_again_after_redo_from_start) {
   // Latitude: one number where two are asked, then accepted; longitude:
   // Overflow, then accepted; increment: zero is refused; the day count 1.5 too.
-  const RunResult r = run_redirected(
+  const Result r = run_dialogue(
       "W1AW\nno\n33 47.1\n-33,47.1\n1E39,5\n90,0\n0\n60\n\n1,1,1990\n1.5\n1\nN\n");
   ASSERT_FALSE(r.timed_out);
   EXPECT_EQ(r.exit_status, 0);
@@ -93,32 +93,32 @@ TEST(Dialogue, refused_position_answers_are_asked_again_after_redo_from_start) {
       "\r\n"
       "Redo from start\r\n"
       "FOR HOW MANY DAYS DO YOU WANT A PRINTOUT ? 1\r\n";
-  ASSERT_GE(r.output.size(), want_start.size());
-  EXPECT_EQ(r.output.substr(0, want_start.size()), want_start);
+  ASSERT_GE(r.out.size(), want_start.size());
+  EXPECT_EQ(r.out.substr(0, want_start.size()), want_start);
 }
 
 TEST(Dialogue, near_horizon_mode_asks_for_the_limit_only_after_a_capital_h) {
-  const RunResult upper = run_redirected("QX9Z\rN\r60\rH\r10\r7,17,1982\r1\rN\r");
-  EXPECT_NE(upper.output.find("(OTHERWISE HIT <RETURN>) ? H\r\n\r\n"
+  const Result upper = run_dialogue("QX9Z\rN\r60\rH\r10\r7,17,1982\r1\rN\r");
+  EXPECT_NE(upper.out.find("(OTHERWISE HIT <RETURN>) ? H\r\n\r\n"
                               "BELOW WHAT ELEV. IN DEGREES DO YOU WANT PRINTOUT TO OCCUR ? 10\r\n"
                               "\r\nWHAT IS THE STARTING UTC DATE"),
             std::string::npos);
-  const RunResult lower = run_redirected("QX9Z\rN\r60\rh\r7,17,1982\r1\rN\r");
-  EXPECT_EQ(lower.output.find("BELOW WHAT ELEV."), std::string::npos);
-  EXPECT_NE(lower.output.find("(OTHERWISE HIT <RETURN>) ? h\r\n\r\nWHAT IS THE STARTING UTC DATE"),
+  const Result lower = run_dialogue("QX9Z\rN\r60\rh\r7,17,1982\r1\rN\r");
+  EXPECT_EQ(lower.out.find("BELOW WHAT ELEV."), std::string::npos);
+  EXPECT_NE(lower.out.find("(OTHERWISE HIT <RETURN>) ? h\r\n\r\nWHAT IS THE STARTING UTC DATE"),
             std::string::npos);
 }
 
 TEST(Dialogue, only_a_capital_n_ends_the_request_loop) {
-  const RunResult r = run_redirected("QX9Z\rN\r60\r\r7,17,1982\r1\rn\r7,18,1982\r1\r\r7,19,1982\r1\rN\r");
+  const Result r = run_dialogue("QX9Z\rN\r60\r\r7,17,1982\r1\rn\r7,18,1982\r1\r\r7,19,1982\r1\rN\r");
   EXPECT_EQ(r.exit_status, 0);
   std::size_t asked = 0;
-  for (std::size_t at = r.output.find("WHAT IS THE STARTING UTC DATE"); at != std::string::npos;
-       at = r.output.find("WHAT IS THE STARTING UTC DATE", at + 1)) {
+  for (std::size_t at = r.out.find("WHAT IS THE STARTING UTC DATE"); at != std::string::npos;
+       at = r.out.find("WHAT IS THE STARTING UTC DATE", at + 1)) {
     ++asked;
   }
   EXPECT_EQ(asked, 3U);
-  EXPECT_NE(r.output.find("? n\r\n\r\n\r\n\r\nWHAT IS THE STARTING UTC DATE"), std::string::npos)
+  EXPECT_NE(r.out.find("? n\r\n\r\n\r\n\r\nWHAT IS THE STARTING UTC DATE"), std::string::npos)
       << "two empty lines between requests, then the date question's own empty line";
 }
 
@@ -141,22 +141,22 @@ TEST(Dialogue, end_of_input_reports_the_line_of_the_question) {
       {"QX9Z\rN\r60\r\r7,17,1982\r1\rpartly typed", "in line 1700 "},
   };
   for (const auto& c : cases) {
-    const RunResult r = run_redirected(c.input);
+    const Result r = run_dialogue(c.input);
     EXPECT_EQ(r.exit_status, 0) << c.input;
     const std::string want = std::string("? \r\nInput past end of file ") + c.want_line +
                              "of module MOONTRAK at address ";
-    EXPECT_NE(r.output.find(want), std::string::npos) << c.input << "\n" << r.output;
-    EXPECT_EQ(r.output.substr(r.output.size() - 2), "\r\n") << c.input;
-    EXPECT_EQ(r.output.find("Hit any key"), std::string::npos) << c.input;
+    EXPECT_NE(r.out.find(want), std::string::npos) << c.input << "\n" << r.out;
+    EXPECT_EQ(r.out.substr(r.out.size() - 2), "\r\n") << c.input;
+    EXPECT_EQ(r.out.find("Hit any key"), std::string::npos) << c.input;
   }
 }
 
 TEST(Dialogue, ctrl_c_in_redirected_input_breaks_right_after_the_prompt) {
-  const RunResult r = run_redirected("QX9Z\rN\r1\x03" "5\r");
+  const Result r = run_dialogue("QX9Z\rN\r1\x03" "5\r");
   EXPECT_EQ(r.exit_status, 0);
   const std::string want = "WHAT IS THE DESIRED PRINTING INCREMENT IN MINUTES (1-60)? *Break*";
-  ASSERT_GE(r.output.size(), want.size());
-  EXPECT_EQ(r.output.substr(r.output.size() - want.size()), want);
+  ASSERT_GE(r.out.size(), want.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - want.size()), want);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "program_runner.h"
+#include "table_program.h"
 
 namespace moontrack::e2e {
 namespace {
@@ -57,7 +57,7 @@ TEST(Documents, every_line_end_they_name_ends_an_answer_in_redirected_input) {
   EXPECT_EQ(man.find("ignored"), std::string::npos) << "no input byte is ignored: " << man;
 
   const std::string answers = "QX9Z\rN\r60\r\r7,17,1982\r1\rN\r";
-  const RunResult want = run_redirected(answers);
+  const Result want = run_dialogue(answers);
   ASSERT_EQ(want.exit_status, 0);
   const struct {
     const char* man_says;
@@ -72,9 +72,9 @@ TEST(Documents, every_line_end_they_name_ends_an_answer_in_redirected_input) {
   for (const auto& c : cases) {
     EXPECT_NE(man.find(c.man_says), std::string::npos) << c.man_says;
     EXPECT_NE(readme.find(c.readme_says), std::string::npos) << c.readme_says;
-    const RunResult got = run_redirected(with_line_end(answers, c.line_end));
+    const Result got = run_dialogue(with_line_end(answers, c.line_end));
     EXPECT_EQ(got.exit_status, 0) << c.man_says;
-    EXPECT_EQ(got.output, want.output) << c.man_says;
+    EXPECT_EQ(got.out, want.out) << c.man_says;
   }
 }
 
@@ -113,12 +113,12 @@ TEST(Documents, the_month_range_they_give_is_the_one_the_program_keeps) {
   for (const auto& c : cases) {
     std::ostringstream answers;
     answers << "QX9Z\rN\r60\r\r" << c.month << ",17,1982\r2\rN\r";
-    const RunResult r = run_redirected(answers.str());
+    const Result r = run_dialogue(answers.str());
     EXPECT_EQ(r.exit_status, 0) << c.month;
-    const bool failed = r.output.find("Subscript out of range in line 1760") != std::string::npos;
+    const bool failed = r.out.find("Subscript out of range in line 1760") != std::string::npos;
     EXPECT_EQ(failed, !c.kept) << "month " << c.month;
     if (c.kept) {
-      EXPECT_NE(r.output.find("ADDITIONAL DATES? (Y/N)\r\n? N\r\n"), std::string::npos) << c.month;
+      EXPECT_NE(r.out.find("ADDITIONAL DATES? (Y/N)\r\n? N\r\n"), std::string::npos) << c.month;
     }
   }
 }

@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "table_program.h"
 #include "test_printer.h"
 
 namespace moontrack::e2e {
@@ -206,14 +207,14 @@ TEST_F(HardCopy, copy_repeats_the_console_rows_on_pages_of_66_lines) {
     SCOPED_TRACE(c.name);
     detach_printer(printer);
     printer = attach_pty_printer();
-    const RunResult r =
-        run_redirected_watching(answers(true, "W1AW", "45,0", c.longitude, "10", c.requests),
-                                printer.side);
+    const Result r =
+        run_dialogue(answers(true, "W1AW", "45,0", c.longitude, "10", c.requests),
+                                dialogue_limit, &printer.side);
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_status, 0);
-    ASSERT_EQ(r.output.find(" in line "), std::string::npos) << r.output;
+    ASSERT_EQ(r.out.find(" in line "), std::string::npos) << r.out;
 
-    const PageModel want = expected_copy(r.output, "W1AW");
+    const PageModel want = expected_copy(r.out, "W1AW");
     EXPECT_EQ(want.header_feeds, c.header_feeds) << "the case no longer shows its page feed";
     EXPECT_GE(want.row_feeds, 3);
     EXPECT_EQ(want.feed_end_lines, std::vector<int>(want.feed_end_lines.size(), 4))
@@ -224,15 +225,15 @@ TEST_F(HardCopy, copy_repeats_the_console_rows_on_pages_of_66_lines) {
     EXPECT_EQ(first_difference(want.out, printer.side.received), "");
 
     // Hard copy leaves the console as it is without it.
-    const RunResult console_only =
-        run_redirected(answers(false, "W1AW", "45,0", c.longitude, "10", c.requests));
-    EXPECT_EQ(from_first_request(r.output), from_first_request(console_only.output));
+    const Result console_only =
+        run_dialogue(answers(false, "W1AW", "45,0", c.longitude, "10", c.requests));
+    EXPECT_EQ(from_first_request(r.out), from_first_request(console_only.out));
   }
 }
 
 TEST_F(HardCopy, banner_opens_the_copy_with_thirteen_lines) {
-  const RunResult r = run_redirected_watching(
-      answers(true, "W1AW", "-33,47.1", "118,5.95", "60", "7,17,1982\r1\rN\r"), printer.side);
+  const Result r = run_dialogue(
+      answers(true, "W1AW", "-33,47.1", "118,5.95", "60", "7,17,1982\r1\rN\r"), dialogue_limit, &printer.side);
   ASSERT_EQ(r.exit_status, 0);
   const std::string want_banner =
       "\r\n"
@@ -269,9 +270,9 @@ TEST_F(HardCopy, long_station_names_run_past_the_banner_line) {
     SCOPED_TRACE(c.length);
     detach_printer(printer);
     printer = attach_pty_printer();
-    const RunResult r = run_redirected_watching(
+    const Result r = run_dialogue(
         answers(true, std::string(c.length, 'A'), "45,0", "90,0", "60", "7,17,1982\r1\rN\r"),
-        printer.side);
+        dialogue_limit, &printer.side);
     ASSERT_EQ(r.exit_status, 0);
     const auto lines = split_lines(printer.side.received);
     ASSERT_GE(lines.size(), 6 + c.lines.size());
@@ -286,13 +287,13 @@ TEST_F(HardCopy, printer_that_goes_away_ends_the_run_at_the_line_that_was_writin
   // A long request; the device is taken away after the banner, the day
   // header and a few dozen rows.
   printer.side.close_after = 3000;
-  const RunResult r = run_redirected_watching(
-      answers(true, "W1AW", "45,0", "90,0", "1", "7,17,1982\r5\rN\r"), printer.side);
+  const Result r = run_dialogue(
+      answers(true, "W1AW", "45,0", "90,0", "1", "7,17,1982\r5\rN\r"), dialogue_limit, &printer.side);
   ASSERT_FALSE(r.timed_out);
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(r.output.find("DO YOU WANT THIS DATA FOR ADDITIONAL DATES?"), std::string::npos);
+  EXPECT_EQ(r.out.find("DO YOU WANT THIS DATA FOR ADDITIONAL DATES?"), std::string::npos);
 
-  const std::string report = report_without_address(r.output);
+  const std::string report = report_without_address(r.out);
   const char* printer_lines[] = {"510", "520", "1480", "1590", "1830", "1850", "1860"};
   const char* printer_messages[] = {"Device unavailable", "Device timeout", "Out of paper",
                                     "Device fault", "Device I/O error"};
@@ -309,14 +310,14 @@ TEST_F(HardCopy, printer_that_goes_away_ends_the_run_at_the_line_that_was_writin
   const bool after_row = report.find(" in line 1590 ") != std::string::npos ||
                          report.find(" in line 1850 ") != std::string::npos ||
                          report.find(" in line 1860 ") != std::string::npos;
-  const std::size_t at = r.output.rfind(report);
+  const std::size_t at = r.out.rfind(report);
   ASSERT_GE(at, 70U);
   if (after_row) {
-    EXPECT_TRUE(is_row(r.output.substr(at - 70, 68))) << r.output.substr(at - 70);
+    EXPECT_TRUE(is_row(r.out.substr(at - 70, 68))) << r.out.substr(at - 70);
   }
 
   // What reached the printer is the start of the copy the console implies.
-  const std::string want = expected_copy(r.output, "W1AW").out;
+  const std::string want = expected_copy(r.out, "W1AW").out;
   EXPECT_GE(printer.side.received.size(), 3000U);
   EXPECT_LT(printer.side.received.size(), want.size());
   EXPECT_EQ(want.substr(0, printer.side.received.size()), printer.side.received);
@@ -331,11 +332,11 @@ TEST_F(HardCopy, a_printer_that_stops_taking_data_times_out_or_yields_to_the_bre
   {
     SCOPED_TRACE("the wait runs out");
     const auto started = std::chrono::steady_clock::now();
-    const RunResult r = run_redirected(long_copy, std::chrono::seconds(150));
+    const Result r = run_dialogue(long_copy, std::chrono::seconds(150));
     const auto waited = std::chrono::steady_clock::now() - started;
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_status, 0);
-    const std::string report = report_without_address(r.output);
+    const std::string report = report_without_address(r.out);
     EXPECT_EQ(report.rfind("\r\nDevice timeout in line ", 0), 0U) << report;
     EXPECT_GE(waited, std::chrono::seconds(30));
     EXPECT_LT(waited, std::chrono::seconds(100));
@@ -344,19 +345,19 @@ TEST_F(HardCopy, a_printer_that_stops_taking_data_times_out_or_yields_to_the_bre
     SCOPED_TRACE("Ctrl+\\ while it waits");
     detach_printer(printer);
     printer = attach_pty_printer();
-    PtySession s = start_on_pty();
-    ASSERT_TRUE(wait_for(s, "WHAT IS YOUR NAME OR CALL SIGN ? "));
-    send_keys(s, long_copy.substr(0, long_copy.size() - 2));
+    Child s = start_on_terminal();
+    ASSERT_TRUE(s.read_until("WHAT IS YOUR NAME OR CALL SIGN ? "));
+    s.send(long_copy.substr(0, long_copy.size() - 2));
     // The printer's buffer fills at once; the tables wait on it.
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const auto broke = std::chrono::steady_clock::now();
-    send_keys(s, "\x1c");
-    ASSERT_TRUE(wait_for(s, "*Break*", 0, std::chrono::milliseconds(10000))) << s.screen.substr(s.screen.size() - 300);
+    s.send("\x1c");
+    ASSERT_TRUE(s.read_until("*Break*", std::chrono::milliseconds(10000)))
+        << s.screen().substr(s.screen().size() - 300);
     EXPECT_LT(std::chrono::steady_clock::now() - broke, std::chrono::seconds(5));
-    const RunResult r = answer_key_prompt(s);
+    const Result r = answer_key_prompt(s);
     EXPECT_EQ(r.exit_status, 0);
-    EXPECT_EQ(r.output.find(" in line "), std::string::npos);
-    end_session(s);
+    EXPECT_EQ(r.screen.find(" in line "), std::string::npos);
   }
 }
 
@@ -414,15 +415,15 @@ TEST_F(PrinterPath, hard_copy_without_a_printer_fails_before_the_first_table) {
       }
     }
 
-    const RunResult r = run_redirected(answers(true, "W1AW", "45,0", "90,0", "60",
+    const Result r = run_dialogue(answers(true, "W1AW", "45,0", "90,0", "60",
                                                "7,17,1982\r1\rN\r"));
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_status, 0);
-    EXPECT_NE(r.output.find("DO YOU WANT HARD COPY (Y/N) ? Y\r\n"), std::string::npos);
-    EXPECT_EQ(r.output.find("POSITION OF MOON"), std::string::npos);
-    const std::size_t at = r.output.find(tail);
-    ASSERT_NE(at, std::string::npos) << r.output;
-    EXPECT_EQ(r.output.size(), at + tail.size() + 9 + 2) << "the report is the last line";
+    EXPECT_NE(r.out.find("DO YOU WANT HARD COPY (Y/N) ? Y\r\n"), std::string::npos);
+    EXPECT_EQ(r.out.find("POSITION OF MOON"), std::string::npos);
+    const std::size_t at = r.out.find(tail);
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.size(), at + tail.size() + 9 + 2) << "the report is the last line";
 
     if (c.target == Target::regular_file) {
       struct stat info {};
@@ -443,13 +444,13 @@ TEST_F(PrinterPath, run_without_hard_copy_never_opens_the_printer) {
   const std::string fifo = scratch + "/fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   point_printer_at(fifo);
-  const RunResult r = run_redirected(
+  const Result r = run_dialogue(
       answers(false, "W1AW", "45,0", "90,0", "60", "7,17,1982\r2\rY\r7,20,1982\r1\rN\r"));
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(r.output.find(" in line "), std::string::npos) << r.output;
+  EXPECT_EQ(r.out.find(" in line "), std::string::npos) << r.out;
   const std::string end = "DO YOU WANT THIS DATA FOR ADDITIONAL DATES? (Y/N)\r\n? N\r\n";
-  ASSERT_GE(r.output.size(), end.size());
-  EXPECT_EQ(r.output.substr(r.output.size() - end.size()), end);
+  ASSERT_GE(r.out.size(), end.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "program_runner.h"
+#include "table_program.h"
 
 namespace moontrack::e2e {
 namespace {
@@ -34,16 +34,14 @@ bool ends_with(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
-// The last `n` lines of the output (the empty piece after its final line end
-// dropped).
+// The last `n` lines of the output.
 std::vector<std::string> last_lines(const std::string& output, std::size_t n) {
   std::vector<std::string> lines = split_lines(output);
-  if (!lines.empty() && lines.back().empty()) lines.pop_back();
   if (lines.size() > n) lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(n));
   return lines;
 }
 
-void expect_clean_exit(const RunResult& r, const std::string& name) {
+void expect_clean_exit(const Result& r, const std::string& name) {
   EXPECT_FALSE(r.timed_out) << name;
   EXPECT_EQ(r.term_signal, 0) << name;
   EXPECT_EQ(r.exit_status, 0) << name;
@@ -72,24 +70,24 @@ TEST(HostileInput, bytes_that_are_no_keys_are_left_out_of_the_answer) {
       {"bytes 253 to 255", "QX\xFD\xFE\xFF" "9Z\r" + std::string(home_request)},
   };
   for (const Case& c : cases) {
-    const RunResult r = run_redirected(c.input, 30s);
+    const Result r = run_dialogue(c.input, 30s);
     expect_clean_exit(r, c.name);
-    EXPECT_NE(r.output.find("WHAT IS YOUR NAME OR CALL SIGN ? QX9Z\r\n"), std::string::npos) << c.name;
-    EXPECT_NE(r.output.find(home_summary), std::string::npos) << c.name;
-    EXPECT_TRUE(ends_with(r.output, normal_end)) << c.name;
+    EXPECT_NE(r.out.find("WHAT IS YOUR NAME OR CALL SIGN ? QX9Z\r\n"), std::string::npos) << c.name;
+    EXPECT_NE(r.out.find(home_summary), std::string::npos) << c.name;
+    EXPECT_TRUE(ends_with(r.out, normal_end)) << c.name;
   }
 }
 
 TEST(HostileInput, bytes_128_to_252_are_a_name_but_no_number) {
   std::string high;
   for (int b = 128; b <= 252; ++b) high.push_back(static_cast<char>(b));
-  const RunResult r = run_redirected(high + "\rN\r" + high + "\r33,47.1\r118,5.95\r60\r\r7,17,1982\r1\rN\r", 30s);
+  const Result r = run_dialogue(high + "\rN\r" + high + "\r33,47.1\r118,5.95\r60\r\r7,17,1982\r1\rN\r", 30s);
   expect_clean_exit(r, "high bytes");
   // The name is taken and printed as its bytes; as a latitude it is refused.
-  EXPECT_NE(r.output.find("MOON TRACKING DATA COMPUTED FOR \r\n" + high.substr(0, 80)), std::string::npos);
-  EXPECT_NE(r.output.find("\r\n\r\nRedo from start\r\nWHAT IS THE LATITUDE IN DEGREES, MINUTES? 33,47.1\r\n"),
+  EXPECT_NE(r.out.find("MOON TRACKING DATA COMPUTED FOR \r\n" + high.substr(0, 80)), std::string::npos);
+  EXPECT_NE(r.out.find("\r\n\r\nRedo from start\r\nWHAT IS THE LATITUDE IN DEGREES, MINUTES? 33,47.1\r\n"),
             std::string::npos);
-  EXPECT_TRUE(ends_with(r.output, normal_end));
+  EXPECT_TRUE(ends_with(r.out, normal_end));
 }
 
 TEST(HostileInput, a_line_of_100000_bytes_is_cut_to_255_characters) {
@@ -97,19 +95,19 @@ TEST(HostileInput, a_line_of_100000_bytes_is_cut_to_255_characters) {
   const std::string long_number(100000, '9');
 
   // As a name: the first 255 characters are the answer and the run goes on.
-  const RunResult name = run_redirected(long_name + "\rN\r10,0\r20,0\r60\r\r7,17,1982\r1\rN\r", 30s);
+  const Result name = run_dialogue(long_name + "\rN\r10,0\r20,0\r60\r\r7,17,1982\r1\rN\r", 30s);
   expect_clean_exit(name, "long name");
-  EXPECT_NE(name.output.find("MOON TRACKING DATA COMPUTED FOR \r\n" + std::string(80, 'X') + "\r\n" +
+  EXPECT_NE(name.out.find("MOON TRACKING DATA COMPUTED FOR \r\n" + std::string(80, 'X') + "\r\n" +
                              std::string(80, 'X') + "\r\n" + std::string(80, 'X') + "\r\n" +
                              std::string(15, 'X') + "\r\n"),
             std::string::npos);
-  EXPECT_TRUE(ends_with(name.output, normal_end));
+  EXPECT_TRUE(ends_with(name.out, normal_end));
 
   // As a latitude: 255 nines overflow, the question is put again, and the
   // input then ends there.
-  const RunResult number = run_redirected("W1AW\rN\r" + long_number + "\r", 30s);
+  const Result number = run_dialogue("W1AW\rN\r" + long_number + "\r", 30s);
   expect_clean_exit(number, "long number");
-  const std::vector<std::string> tail = last_lines(number.output, 4);
+  const std::vector<std::string> tail = last_lines(number.out, 4);
   ASSERT_EQ(tail.size(), 4U);
   EXPECT_EQ(tail[0], "Overflow");
   EXPECT_EQ(tail[1], "Redo from start");
@@ -130,9 +128,9 @@ TEST(HostileInput, input_without_a_line_end_is_one_unfinished_answer) {
       {"ends inside a quoted near-horizon answer", "QX9Z\rN\r60\r\"H", 320},
   };
   for (const Case& c : cases) {
-    const RunResult r = run_redirected(c.input, 30s);
+    const Result r = run_dialogue(c.input, 30s);
     expect_clean_exit(r, c.name);
-    const std::vector<std::string> tail = last_lines(r.output, 2);
+    const std::vector<std::string> tail = last_lines(r.out, 2);
     ASSERT_EQ(tail.size(), 2U) << c.name;
     EXPECT_TRUE(ends_with(tail[0], "? ")) << c.name << ": [" << tail[0] << "]";
     EXPECT_EQ(tail[1].rfind(eof_report(c.line), 0), 0U) << c.name << ": [" << tail[1] << "]";
@@ -141,20 +139,20 @@ TEST(HostileInput, input_without_a_line_end_is_one_unfinished_answer) {
 
 TEST(HostileInput, a_quote_left_open_runs_to_the_end_of_the_answer) {
   // The name "QX9Z typed after an opening quote is QX9Z: the built-in station.
-  const RunResult r = run_redirected("\"QX9Z\r" + std::string(home_request), 30s);
+  const Result r = run_dialogue("\"QX9Z\r" + std::string(home_request), 30s);
   expect_clean_exit(r, "open quote");
-  EXPECT_NE(r.output.find(home_summary), std::string::npos);
-  EXPECT_TRUE(ends_with(r.output, normal_end));
+  EXPECT_NE(r.out.find(home_summary), std::string::npos);
+  EXPECT_TRUE(ends_with(r.out, normal_end));
 }
 
 TEST(HostileInput, every_day_ends_after_one_row_at_2400) {
   // Increments whose rounded overshoot past 2400 comes out short of one step:
   // the day still ends after its 2400 row (the Moon is up then on both dates).
   for (const char* step : {"2.7", "13.7", "59.9", "7"}) {
-    const RunResult r = run_redirected("QX9Z\rN\r" + std::string(step) + "\r\r7,17,1982\r2\rN\r", 10s);
+    const Result r = run_dialogue("QX9Z\rN\r" + std::string(step) + "\r\r7,17,1982\r2\rN\r", 10s);
     expect_clean_exit(r, step);
-    EXPECT_EQ(count(r.output, "\r\n     2400 "), 2U) << "increment " << step;
-    EXPECT_TRUE(ends_with(r.output, normal_end)) << "increment " << step;
+    EXPECT_EQ(count(r.out, "\r\n     2400 "), 2U) << "increment " << step;
+    EXPECT_TRUE(ends_with(r.out, normal_end)) << "increment " << step;
   }
 }
 
@@ -174,11 +172,11 @@ TEST(HostileInput, answers_that_would_never_end_a_day_or_a_request_are_refused) 
        "FOR HOW MANY DAYS DO YOU WANT A PRINTOUT ? 30000000"},
   };
   for (const Case& c : cases) {
-    const RunResult r = run_redirected(c.input, 10s);
+    const Result r = run_dialogue(c.input, 10s);
     expect_clean_exit(r, c.name);
-    EXPECT_NE(r.output.find(std::string(c.refused_line) + "\r\n\r\nRedo from start\r\n"), std::string::npos)
+    EXPECT_NE(r.out.find(std::string(c.refused_line) + "\r\n\r\nRedo from start\r\n"), std::string::npos)
         << c.name;
-    EXPECT_TRUE(ends_with(r.output, normal_end)) << c.name;
+    EXPECT_TRUE(ends_with(r.out, normal_end)) << c.name;
   }
 }
 
@@ -208,10 +206,10 @@ std::string screen_faults(std::string_view screen) {
 }
 
 TEST(HostileInput, typed_bytes_never_reach_the_terminal_as_controls) {
-  PtySession s = start_on_pty();
+  Child s = start_on_terminal();
   const std::string_view prompt = "WHAT IS YOUR NAME OR CALL SIGN ? ";
-  ASSERT_TRUE(wait_for(s, prompt));
-  const std::size_t from = s.screen.find(prompt) + prompt.size();
+  ASSERT_TRUE(s.read_until(prompt));
+  const std::size_t from = s.screen().find(prompt) + prompt.size();
 
   // Every byte but the keys (Ctrl+C, Enter, Esc, Backspace, Tab, the echo,
   // pause and break keys), slowly enough to be read one by one.
@@ -223,20 +221,20 @@ TEST(HostileInput, typed_bytes_never_reach_the_terminal_as_controls) {
   }
   for (int b = 127; b <= 255; ++b) typed.push_back(static_cast<char>(b));
   for (std::size_t i = 0; i < typed.size(); i += 16) {
-    send_keys(s, std::string_view(typed).substr(i, 16));
-    drain(s, 30ms);
+    s.send(std::string_view(typed).substr(i, 16));
+    s.drain(30ms);
   }
-  send_keys(s, "\r");
-  ASSERT_TRUE(wait_for(s, "DO YOU WANT HARD COPY (Y/N) ? ", from));
-  send_keys(s, "\x03");
-  ASSERT_TRUE(wait_for(s, "Hit any key to return to system", from));
-  const std::size_t until = s.screen.find("*Break*", from);
+  s.send("\r");
+  ASSERT_TRUE(s.read_until("DO YOU WANT HARD COPY (Y/N) ? ", 20s, from));
+  s.send("\x03");
+  ASSERT_TRUE(s.read_until("Hit any key to return to system", 20s, from));
+  const std::size_t until = s.screen().find("*Break*", from);
   ASSERT_NE(until, std::string::npos);
-  const std::string shown = s.screen.substr(from, until - from);
+  const std::string shown = s.screen().substr(from, until - from);
   // The key prompt discards what is typed during its short pause.
-  drain(s, 600ms);
-  send_keys(s, "x");
-  const RunResult r = wait_exit(s);
+  s.drain(600ms);
+  s.send("x");
+  const Result r = s.wait();
   expect_clean_exit(r, "terminal");
 
   EXPECT_EQ(screen_faults(shown), "");

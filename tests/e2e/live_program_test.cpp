@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 
@@ -14,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "live_runner.h"
-#include "program_runner.h"
+#include "live_program.h"
 #include "terminal/vt_screen.h"
 
 namespace moontrack::e2e {
@@ -33,28 +30,12 @@ const std::string header =
     "dx_az_deg,dx_el_deg,doppler_dx_hz,mutual,polarisation_offset_deg,"
     "window_open_utc,window_close_utc";
 
-std::vector<std::string> fields(const std::string& line) {
-  std::vector<std::string> out;
-  std::size_t from = 0;
-  while (true) {
-    const std::size_t comma = line.find(',', from);
-    out.push_back(line.substr(from, comma - from));
-    if (comma == std::string::npos) return out;
-    from = comma + 1;
-  }
-}
+using harness::Child;
+using harness::Result;
+using harness::same_settings;
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t from = 0;
-  while (from < text.size()) {
-    const std::size_t nl = text.find('\n', from);
-    out.push_back(text.substr(from, nl - from));
-    if (nl == std::string::npos) break;
-    from = nl + 1;
-  }
-  return out;
-}
+std::vector<std::string> fields(const std::string& line) { return harness::split_fields(line); }
+std::vector<std::string> lines_of(const std::string& text) { return harness::split_lines(text, "\n"); }
 
 struct OnceCase {
   std::vector<std::string> args;
@@ -73,7 +54,7 @@ TEST(LiveProgram, once_at_a_fixed_time_writes_the_header_and_one_line) {
        "2000-01-01T00:00:00Z,", true},
   };
   for (const auto& c : cases) {
-    const LiveResult r = run_live(c.args, home);
+    const Result r = run_live(c.args, home);
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.err, "");
     const auto lines = lines_of(r.out);
@@ -94,7 +75,7 @@ TEST(LiveProgram, once_at_a_fixed_time_writes_the_header_and_one_line) {
 
 TEST(LiveProgram, lines_follow_every_interval_until_sigterm_ends_it) {
   SKIP_WITHOUT_LIVE();
-  const LiveResult r = run_live(
+  const Result r = run_live(
       {"--locator", "JO62", "--at", "2025-03-14T21:30:00Z", "--every", "0.2"}, scratch_folder(), 4);
   EXPECT_EQ(r.term_signal, SIGTERM);
   const auto lines = lines_of(r.out);
@@ -110,11 +91,11 @@ TEST(LiveProgram, help_and_version_go_to_standard_output_with_status_zero) {
   // Even with a broken configuration file.
   mkdir((home + "/moontrack").c_str(), 0700);
   std::ofstream(home + "/moontrack/live.conf") << "nonsense\n";
-  const LiveResult help = run_live({"--help"}, home);
+  const Result help = run_live({"--help"}, home);
   EXPECT_EQ(help.exit_status, 0);
   EXPECT_EQ(help.out.rfind("Usage: moontrack-live", 0), 0u);
   EXPECT_EQ(help.err, "");
-  const LiveResult version = run_live({"--version"}, home);
+  const Result version = run_live({"--version"}, home);
   EXPECT_EQ(version.exit_status, 0);
   EXPECT_EQ(version.out.rfind("moontrack-live ", 0), 0u);
 }
@@ -145,7 +126,7 @@ TEST(LiveProgram, refusals_are_one_line_on_standard_error_with_status_two) {
       mkdir((home + "/moontrack").c_str(), 0700);
       std::ofstream(home + "/moontrack/live.conf") << c.file;
     }
-    const LiveResult r = run_live(c.args, home);
+    const Result r = run_live(c.args, home);
     EXPECT_EQ(r.exit_status, 2);
     EXPECT_EQ(r.out, "");
     ASSERT_FALSE(r.err.empty());
@@ -165,12 +146,12 @@ TEST(LiveProgram, the_configuration_file_sets_the_station_and_the_command_line_o
   std::ofstream(home + "/moontrack/live.conf")
       << "# station\nlat = 52.479167\nlon = 13.291667\nfreq = 144\n";
   const std::vector<std::string> once = {"--once", "--at", "2025-03-14T21:30:00Z"};
-  const LiveResult from_file = run_live(once, home);
+  const Result from_file = run_live(once, home);
   ASSERT_EQ(from_file.exit_status, 0) << from_file.err;
   EXPECT_EQ(lines_of(from_file.out)[1].rfind("2025-03-14T21:30:00Z,141.6200,29.3625,", 0), 0u);
   std::vector<std::string> other = once;
   other.insert(other.end(), {"--locator", "QF56"});
-  const LiveResult overridden = run_live(other, home);
+  const Result overridden = run_live(other, home);
   ASSERT_EQ(overridden.exit_status, 0) << overridden.err;
   EXPECT_EQ(lines_of(overridden.out)[1].find(",141.6200,"), std::string::npos);
 }
@@ -184,11 +165,12 @@ test::VtScreen screen_after(const std::string& bytes) {
 
 TEST(LiveProgram, the_screen_is_rewritten_in_place_and_q_restores_the_terminal) {
   SKIP_WITHOUT_LIVE();
-  PtySession s = start_live_on_pty(
-      {"--locator", "JO62qm", "--dx", "FN20", "--at", "2025-03-14T21:30:00Z"}, scratch_folder());
-  ASSERT_TRUE(wait_for(s, "21:30:01 UTC")) << s.screen;
-  drain(s, std::chrono::milliseconds(100));
-  const test::VtScreen vt = screen_after(s.screen);
+  Child s(live_program({"--locator", "JO62qm", "--dx", "FN20", "--at", "2025-03-14T21:30:00Z"},
+                       scratch_folder())
+              .on_terminal());
+  ASSERT_TRUE(s.read_until("21:30:01 UTC")) << s.screen();
+  s.drain(std::chrono::milliseconds(100));
+  const test::VtScreen vt = screen_after(s.screen());
   EXPECT_EQ(vt.unexpected, 0);
   EXPECT_EQ(vt.auto_wraps, 0);
   EXPECT_EQ(vt.scrolls, 0);
@@ -200,55 +182,42 @@ TEST(LiveProgram, the_screen_is_rewritten_in_place_and_q_restores_the_terminal) 
   EXPECT_EQ(test::row_text(vt, 10).rfind("Self-echo Doppler  +", 0), 0u);
   EXPECT_EQ(test::row_text(vt, 12).rfind("Moonrise   2025-03-15", 0), 0u);
   EXPECT_EQ(test::row_text(vt, 16).rfind("Mutual window  ", 0), 0u);
-  send_keys(s, "q");
-  const RunResult r = wait_exit(s);
+  s.send("q");
+  const Result r = s.wait();
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_TRUE(same_settings(pty_settings(s), s.before));
-  end_session(s);
+  EXPECT_TRUE(same_settings(s.terminal_settings(), s.settings_before()));
 }
 
 TEST(LiveProgram, ctrl_c_ctrl_backslash_and_sigterm_end_the_screen_and_restore_the_terminal) {
   SKIP_WITHOUT_LIVE();
   for (const char* key : {"\x03", "\x1c", ""}) {
     SCOPED_TRACE(static_cast<int>(key[0]));
-    PtySession s = start_live_on_pty({"--locator", "JO62"}, scratch_folder());
-    ASSERT_TRUE(wait_for(s, "Self-echo Doppler")) << s.screen;
+    Child s(live_program({"--locator", "JO62"}, scratch_folder()).on_terminal());
+    ASSERT_TRUE(s.read_until("Self-echo Doppler")) << s.screen();
     if (key[0] != '\0') {
-      send_keys(s, key);
+      s.send(key);
     } else {
-      kill(s.pid, SIGTERM);
+      s.signal(SIGTERM);
     }
-    const RunResult r = wait_exit(s);
+    const Result r = s.wait();
     EXPECT_FALSE(r.timed_out);
     if (key[0] != '\0') {
       EXPECT_EQ(r.exit_status, 0);
     } else {
       EXPECT_EQ(r.term_signal, SIGTERM);
     }
-    EXPECT_TRUE(same_settings(pty_settings(s), s.before));
-    end_session(s);
+    EXPECT_TRUE(same_settings(s.terminal_settings(), s.settings_before()));
   }
 }
 
 TEST(LiveProgram, a_closed_terminal_ends_the_screen) {
   SKIP_WITHOUT_LIVE();
-  PtySession s = start_live_on_pty({"--locator", "JO62"}, scratch_folder());
-  ASSERT_TRUE(wait_for(s, "Self-echo Doppler")) << s.screen;
-  close(s.master);  // the terminal hangs up
-  s.master = -1;
-  int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  pid_t got = 0;
-  while ((got = waitpid(s.pid, &status, WNOHANG)) == 0 &&
-         std::chrono::steady_clock::now() < deadline) {
-    usleep(20000);
-  }
-  EXPECT_EQ(got, s.pid) << "still running after the hang-up";
-  if (got == s.pid) {
-    s.exited = true;
-    EXPECT_TRUE(WIFSIGNALED(status) ? WTERMSIG(status) == SIGHUP : WEXITSTATUS(status) <= 1);
-  }
-  end_session(s);
+  Child s(live_program({"--locator", "JO62"}, scratch_folder()).on_terminal());
+  ASSERT_TRUE(s.read_until("Self-echo Doppler")) << s.screen();
+  s.hang_up();
+  ASSERT_TRUE(s.ended_within(std::chrono::seconds(10))) << "still running after the hang-up";
+  const Result& r = s.result();
+  EXPECT_TRUE(r.term_signal != 0 ? r.term_signal == SIGHUP : r.exit_status <= 1);
 }
 
 }  // namespace

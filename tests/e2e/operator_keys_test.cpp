@@ -4,15 +4,16 @@
 // tables and while an answer is awaited.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <functional>
 #include <string>
-#include <sys/wait.h>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
-#include "program_runner.h"
+#include "table_program.h"
 #include "test_printer.h"
 
 namespace moontrack::e2e {
@@ -30,19 +31,14 @@ std::string long_request(int days) {
   return "QX9Z\rN\r1\r\r7,17,1982\r" + std::to_string(days) + "\r";
 }
 
-PtySession start_at_name_prompt() {
-  PtySession s = start_on_held_pty();
-  EXPECT_TRUE(wait_for(s, name_prompt));
+Child start_at_name_prompt() {
+  Child s = start_on_terminal();
+  EXPECT_TRUE(s.read_until(name_prompt));
   return s;
 }
 
 // Reads until the screen holds at least `size` bytes and a line end after them.
-bool wait_for_size(PtySession& s, std::size_t size) { return wait_for(s, "\r\n", size); }
-
-bool running(const PtySession& s) {
-  int status = 0;
-  return waitpid(s.pid, &status, WNOHANG) == 0;
-}
+bool wait_for_size(Child& s, std::size_t size) { return s.read_until("\r\n", milliseconds(20000), size); }
 
 // The complete line before "*Break*": the break waits for the running line.
 void expect_break_after_a_whole_line(const std::string& screen) {
@@ -56,30 +52,109 @@ void expect_break_after_a_whole_line(const std::string& screen) {
   EXPECT_TRUE(whole) << "line cut by the break: \"" << before << "\"";
 }
 
+// The text rows a terminal shows after receiving `bytes` (trailing blanks
+// removed), with every row the output ever reached, for checking where the
+// cursor put things. Follows printable UTF-8 characters (one cell each), CR,
+// LF, BS, ESC [ n A/B/C/D and the pending wrap after column `width`; other
+// controls and sequences are skipped.
+std::vector<std::string> screen_rows(std::string_view bytes, int width = 80) {
+  std::vector<std::vector<std::string>> rows(1);
+  std::size_t row = 0;
+  int col = 0;
+  bool wrap_pending = false;
+  std::size_t last_row = 0;  // the cell written last, for UTF-8 continuation bytes
+  int last_col = -1;
+  auto cell = [&](std::size_t r, int c) -> std::string& {
+    if (rows.size() <= r) rows.resize(r + 1);
+    auto& cells = rows[r];
+    if (cells.size() <= static_cast<std::size_t>(c)) cells.resize(static_cast<std::size_t>(c) + 1, " ");
+    return cells[static_cast<std::size_t>(c)];
+  };
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b == 0x1b && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+      std::size_t j = i + 2;
+      int n = 0;
+      bool has_n = false;
+      while (j < bytes.size() && ((bytes[j] >= '0' && bytes[j] <= '9') || bytes[j] == ';' || bytes[j] == '?')) {
+        if (bytes[j] >= '0' && bytes[j] <= '9') {
+          n = n * 10 + (bytes[j] - '0');
+          has_n = true;
+        }
+        ++j;
+      }
+      if (j >= bytes.size()) break;
+      if (!has_n) n = 1;
+      switch (bytes[j]) {
+        case 'A': row = row >= static_cast<std::size_t>(n) ? row - static_cast<std::size_t>(n) : 0; break;
+        case 'B': row += static_cast<std::size_t>(n); break;
+        case 'C': col = std::min(width - 1, col + n); break;
+        case 'D': col = std::max(0, col - n); break;
+        default: break;
+      }
+      wrap_pending = false;
+      i = j;
+      continue;
+    }
+    if (b >= 0x80 && b < 0xc0) {  // continuation of the character just written
+      if (last_col >= 0) cell(last_row, last_col).push_back(static_cast<char>(b));
+      continue;
+    }
+    switch (b) {
+      case '\r': col = 0; wrap_pending = false; continue;
+      case '\n': ++row; wrap_pending = false; continue;
+      case '\b': if (col > 0) --col; wrap_pending = false; continue;
+      default: break;
+    }
+    if (b < 0x20 || b == 0x7f) continue;
+    if (wrap_pending) {
+      ++row;
+      col = 0;
+      wrap_pending = false;
+    }
+    cell(row, col) = std::string(1, static_cast<char>(b));
+    last_row = row;
+    last_col = col;
+    if (col == width - 1) {
+      wrap_pending = true;
+    } else {
+      ++col;
+    }
+  }
+  if (rows.size() < row + 1) rows.resize(row + 1);  // the cursor's row, even when empty
+  std::vector<std::string> text;
+  for (const auto& cells : rows) {
+    std::string line;
+    for (const auto& c : cells) line += c;
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    text.push_back(line);
+  }
+  return text;
+}
+
 struct Sender {
   const char* name;
-  std::function<void(PtySession&)> send;
+  std::function<void(Child&)> send;
 };
 
 const Sender break_senders[] = {
-    {"Ctrl+\\", [](PtySession& s) { send_keys(s, "\x1c"); }},
-    {"SIGINT", [](PtySession& s) { kill(s.pid, SIGINT); }},
-    {"SIGQUIT", [](PtySession& s) { kill(s.pid, SIGQUIT); }},
+    {"Ctrl+\\", [](Child& s) { s.send("\x1c"); }},
+    {"SIGINT", [](Child& s) { s.signal(SIGINT); }},
+    {"SIGQUIT", [](Child& s) { s.signal(SIGQUIT); }},
 };
 
 TEST(OperatorKeys, break_during_the_tables_ends_the_run_after_the_line_being_written) {
   for (const Sender& brk : break_senders) {
-    PtySession s = start_at_name_prompt();
-    send_keys(s, long_request(100));
-    ASSERT_TRUE(wait_for(s, column_heading)) << brk.name;
-    ASSERT_TRUE(wait_for_size(s, s.screen.size() + 20000)) << brk.name;
+    Child s = start_at_name_prompt();
+    s.send(long_request(100));
+    ASSERT_TRUE(s.read_until(column_heading)) << brk.name;
+    ASSERT_TRUE(wait_for_size(s, s.screen().size() + 20000)) << brk.name;
     brk.send(s);
-    const RunResult r = answer_key_prompt(s);
+    const Result r = answer_key_prompt(s);
     EXPECT_EQ(r.exit_status, 0) << brk.name;
-    expect_break_after_a_whole_line(r.output);
-    EXPECT_EQ(r.output.find("ADDITIONAL DATES"), std::string::npos) << brk.name;
-    EXPECT_TRUE(same_settings(pty_settings(s), s.before)) << brk.name << ": terminal not restored";
-    end_session(s);
+    expect_break_after_a_whole_line(r.screen);
+    EXPECT_EQ(r.screen.find("ADDITIONAL DATES"), std::string::npos) << brk.name;
+    EXPECT_TRUE(same_settings(s.terminal_settings(), s.settings_before())) << brk.name << ": terminal not restored";
   }
 }
 
@@ -91,72 +166,69 @@ TEST(OperatorKeys, break_while_an_answer_is_awaited_writes_break_where_it_belong
     Sender brk;
     const char* want_row;
   } cases[] = {
-      {{"Ctrl+C", [](PtySession& s) { send_keys(s, "\x03"); }},
+      {{"Ctrl+C", [](Child& s) { s.send("\x03"); }},
        "WHAT IS YOUR NAME OR CALL SIGN ? W1AW*Break*"},
       {break_senders[0], "WHAT IS YOUR NAME OR CALL SIGN ? W1*Break*"},
       {break_senders[1], "WHAT IS YOUR NAME OR CALL SIGN ? W1*Break*"},
   };
   for (const auto& c : cases) {
-    PtySession s = start_at_name_prompt();
-    send_keys(s, "W1AW\x1b[D\x1b[D");
-    drain(s, milliseconds(200));
+    Child s = start_at_name_prompt();
+    s.send("W1AW\x1b[D\x1b[D");
+    s.drain(milliseconds(200));
     c.brk.send(s);
-    const RunResult r = answer_key_prompt(s);
+    const Result r = answer_key_prompt(s);
     EXPECT_EQ(r.exit_status, 0) << c.brk.name;
-    const std::vector<std::string> rows = screen_rows(r.output);
+    const std::vector<std::string> rows = screen_rows(r.screen);
     ASSERT_GE(rows.size(), 3U) << c.brk.name;
     // The rows: ..., the answer row, "Hit any key ...", the empty row after it.
     EXPECT_EQ(rows[rows.size() - 3], c.want_row) << c.brk.name;
     EXPECT_EQ(rows[rows.size() - 2], "Hit any key to return to system") << c.brk.name;
-    EXPECT_TRUE(same_settings(pty_settings(s), s.before)) << c.brk.name;
-    end_session(s);
+    EXPECT_TRUE(same_settings(s.terminal_settings(), s.settings_before())) << c.brk.name;
   }
 }
 
 TEST(OperatorKeys, ctrl_c_typed_during_the_tables_waits_for_the_next_question) {
-  PtySession s = start_at_name_prompt();
-  send_keys(s, long_request(20));
-  ASSERT_TRUE(wait_for(s, column_heading));
-  send_keys(s, "\x03");
-  const RunResult r = answer_key_prompt(s);
+  Child s = start_at_name_prompt();
+  s.send(long_request(20));
+  ASSERT_TRUE(s.read_until(column_heading));
+  s.send("\x03");
+  const Result r = answer_key_prompt(s);
   EXPECT_EQ(r.exit_status, 0);
   // The tables run to their end: the twentieth day is there, and the
   // question after it shows its prompt and then the break.
-  EXPECT_NE(r.output.find("POSITION OF MOON ON  8 / 5 / 1982"), std::string::npos);
-  EXPECT_NE(r.output.find("DO YOU WANT THIS DATA FOR ADDITIONAL DATES? (Y/N)\r\n"
+  EXPECT_NE(r.screen.find("POSITION OF MOON ON  8 / 5 / 1982"), std::string::npos);
+  EXPECT_NE(r.screen.find("DO YOU WANT THIS DATA FOR ADDITIONAL DATES? (Y/N)\r\n"
                           "? *Break*\r\nHit any key to return to system\r\n"),
             std::string::npos);
-  EXPECT_TRUE(same_settings(pty_settings(s), s.before));
-  end_session(s);
+  EXPECT_TRUE(same_settings(s.terminal_settings(), s.settings_before()));
 }
 
 TEST(OperatorKeys, pause_stops_the_tables_until_a_further_key_which_only_ends_it) {
   const Sender resumers[] = {
-      {"a letter", [](PtySession& s) { send_keys(s, "x"); }},
+      {"a letter", [](Child& s) { s.send("x"); }},
       break_senders[0],  // a break during a pause only ends the pause
       break_senders[1],
   };
   for (const Sender& resume : resumers) {
-    PtySession s = start_at_name_prompt();
-    send_keys(s, long_request(200));
-    ASSERT_TRUE(wait_for(s, column_heading)) << resume.name;
-    send_keys(s, "\x13");
-    drain(s, milliseconds(500));
-    const std::size_t paused_at = s.screen.size();
-    drain(s, milliseconds(1000));
-    EXPECT_EQ(s.screen.size(), paused_at) << resume.name << ": output went on during the pause";
-    ASSERT_TRUE(running(s)) << resume.name;
+    Child s = start_at_name_prompt();
+    s.send(long_request(200));
+    ASSERT_TRUE(s.read_until(column_heading)) << resume.name;
+    s.send("\x13");
+    s.drain(milliseconds(500));
+    const std::size_t paused_at = s.screen().size();
+    s.drain(milliseconds(1000));
+    EXPECT_EQ(s.screen().size(), paused_at) << resume.name << ": output went on during the pause";
+    ASSERT_TRUE(s.running()) << resume.name;
 
     resume.send(s);
     ASSERT_TRUE(wait_for_size(s, paused_at + 100000)) << resume.name << ": no output after the pause";
-    EXPECT_EQ(s.screen.find("*Break*"), std::string::npos) << resume.name;
+    EXPECT_EQ(s.screen().find("*Break*"), std::string::npos) << resume.name;
 
-    send_keys(s, "\x1c");
-    const RunResult r = answer_key_prompt(s);
+    s.send("\x1c");
+    const Result r = answer_key_prompt(s);
     EXPECT_EQ(r.exit_status, 0) << resume.name;
-    expect_break_after_a_whole_line(r.output);
-    EXPECT_TRUE(same_settings(pty_settings(s), s.before)) << resume.name;
-    end_session(s);
+    expect_break_after_a_whole_line(r.screen);
+    EXPECT_TRUE(same_settings(s.terminal_settings(), s.settings_before())) << resume.name;
   }
 }
 
@@ -171,24 +243,16 @@ TEST(OperatorKeys, the_key_that_ends_a_pause_in_an_answer_is_discarded) {
       {"together", {"\x13qQX9Z\r"}},
   };
   for (const auto& c : cases) {
-    PtySession s = start_at_name_prompt();
+    Child s = start_at_name_prompt();
     for (const std::string& burst : c.bursts) {
-      send_keys(s, burst);
-      drain(s, milliseconds(200));
+      s.send(burst);
+      s.drain(milliseconds(200));
     }
-    ASSERT_TRUE(wait_for(s, "DO YOU WANT HARD COPY (Y/N) ? ")) << c.name;
-    send_keys(s, "N\r");
-    EXPECT_TRUE(wait_for(s, "(1-60)? ")) << c.name;
-    EXPECT_EQ(s.screen.find("LATITUDE IN DEGREES"), std::string::npos) << c.name;
-    end_session(s);
+    ASSERT_TRUE(s.read_until("DO YOU WANT HARD COPY (Y/N) ? ")) << c.name;
+    s.send("N\r");
+    EXPECT_TRUE(s.read_until("(1-60)? ")) << c.name;
+    EXPECT_EQ(s.screen().find("LATITUDE IN DEGREES"), std::string::npos) << c.name;
   }
-}
-
-// Lines of printer output, split at 13 10.
-std::vector<std::string> printer_lines(const std::string& bytes) {
-  std::vector<std::string> lines = split_lines(bytes);
-  if (!lines.empty() && lines.back().empty()) lines.pop_back();
-  return lines;
 }
 
 bool is_row(const std::string& line) { return line.size() == 68 && line[8] != ' '; }
@@ -202,23 +266,23 @@ TEST(OperatorKeys, echo_key_copies_the_console_to_the_printer_until_pressed_agai
       printed.append(buf, static_cast<std::size_t>(n));
     }
   };
-  PtySession s = start_at_name_prompt();
+  Child s = start_at_name_prompt();
   // Hard copy on; the echo switched on in the day-count answer and off in
   // the answer after the first request.
-  send_keys(s, "QX9Z\rY\r60\r\r7,17,1982\r\x10" "1\r");
-  ASSERT_TRUE(wait_for(s, "ADDITIONAL DATES? (Y/N)\r\n? "));
+  s.send("QX9Z\rY\r60\r\r7,17,1982\r\x10" "1\r");
+  ASSERT_TRUE(s.read_until("ADDITIONAL DATES? (Y/N)\r\n? "));
   pump();
-  send_keys(s, "\x10Y\r7,18,1982\r1\r");
-  ASSERT_TRUE(wait_for(s, "POSITION OF MOON ON  7 / 18 / 1982"));
-  ASSERT_TRUE(wait_for(s, "ADDITIONAL DATES? (Y/N)\r\n? ", s.screen.rfind("7 / 18 / 1982")));
+  s.send("\x10Y\r7,18,1982\r1\r");
+  ASSERT_TRUE(s.read_until("POSITION OF MOON ON  7 / 18 / 1982"));
+  ASSERT_TRUE(s.read_until("ADDITIONAL DATES? (Y/N)\r\n? ", milliseconds(20000), s.screen().rfind("7 / 18 / 1982")));
   pump();
-  send_keys(s, "N\r");
-  const RunResult r = wait_exit(s);
+  s.send("N\r");
+  const Result r = s.wait();
   EXPECT_EQ(r.exit_status, 0);
-  drain(s, milliseconds(100));
+  s.drain(milliseconds(100));
   pump();
 
-  const std::vector<std::string> lines = printer_lines(printed);
+  const std::vector<std::string> lines = split_lines(printed);
   std::size_t second_day = lines.size();
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].find("POSITION OF MOON ON  7 / 18 / 1982") != std::string::npos) second_day = i;
@@ -235,11 +299,11 @@ TEST(OperatorKeys, echo_key_copies_the_console_to_the_printer_until_pressed_agai
     ++i;
   }
   // As many as the console showed for the first day.
-  const std::size_t day_start = r.output.find("7 / 17 / 1982");
-  const std::size_t day_end = r.output.find("ADDITIONAL DATES", day_start);
+  const std::size_t day_start = r.screen.find("7 / 17 / 1982");
+  const std::size_t day_end = r.screen.find("ADDITIONAL DATES", day_start);
   ASSERT_NE(day_end, std::string::npos);
   int console_rows = 0;
-  for (const std::string& line : split_lines(r.output.substr(day_start, day_end - day_start))) {
+  for (const std::string& line : split_lines(r.screen.substr(day_start, day_end - day_start))) {
     if (is_row(line)) ++console_rows;
   }
   EXPECT_GT(console_rows, 10);
@@ -253,28 +317,24 @@ TEST(OperatorKeys, echo_key_copies_the_console_to_the_printer_until_pressed_agai
     }
   }
   EXPECT_GT(second_rows, 10);
-  EXPECT_TRUE(same_settings(pty_settings(s), s.before));
-  end_session(s);
+  EXPECT_TRUE(same_settings(s.terminal_settings(), s.settings_before()));
   detach_printer(printer);
 }
 
 TEST(OperatorKeys, with_input_redirected_only_the_break_signals_count) {
   // The break, pause and echo bytes in the input are no keys.
-  const int in = temporary_input("QX9Z\rN\r\x1c\x13\x10" "1\r\r7,17,1982\r100\rN\r");
-  PtySession s = start_on_held_pty(in, -1);
-  close(in);
-  ASSERT_TRUE(wait_for(s, "UTC FOLLOWS:"));
-  ASSERT_TRUE(wait_for_size(s, s.screen.size() + 20000));
-  kill(s.pid, SIGINT);
-  const RunResult r = wait_exit(s, milliseconds(5000));
+  Child s = start_on_terminal(Stream::from_bytes("QX9Z\rN\r\x1c\x13\x10" "1\r\r7,17,1982\r100\rN\r"));
+  ASSERT_TRUE(s.read_until("UTC FOLLOWS:"));
+  ASSERT_TRUE(wait_for_size(s, s.screen().size() + 20000));
+  s.signal(SIGINT);
+  const Result r = s.wait(milliseconds(5000));
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.exit_status, 0);
   // Standard output is the terminal, not in raw mode: its own output
   // processing turns every line end into 13 13 10.
-  EXPECT_NE(r.output.find("\r\r\n*Break*"), std::string::npos);
-  EXPECT_EQ(r.output.find("Hit any key"), std::string::npos);
-  EXPECT_TRUE(same_settings(pty_settings(s), s.before));
-  end_session(s);
+  EXPECT_NE(r.screen.find("\r\r\n*Break*"), std::string::npos);
+  EXPECT_EQ(r.screen.find("Hit any key"), std::string::npos);
+  EXPECT_TRUE(same_settings(s.terminal_settings(), s.settings_before()));
 }
 
 }  // namespace

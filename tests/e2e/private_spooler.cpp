@@ -5,19 +5,17 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <grp.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pwd.h>
 #include <stdexcept>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace moontrack::e2e {
@@ -103,31 +101,17 @@ PrivateSpooler start_private_spooler(const std::string& settings) {
   if (root) files += "User lp\nGroup lp\n";
   write_file(d + "/cups-files.conf", files);
 
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork");
-  if (pid == 0) {
-    // A test that dies (killed at its time limit, say) takes its scheduler along.
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    const int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
-    const std::string conf = d + "/cupsd.conf";
-    const std::string files_conf = d + "/cups-files.conf";
-    execl(cupsd.c_str(), cupsd.c_str(), "-f", "-c", conf.c_str(), "-s", files_conf.c_str(),
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  s.pid = pid;
+  // In the foreground, so that it is the child the harness watches and stops.
+  s.daemon = std::make_unique<harness::Child>(harness::ChildSpec(cupsd)
+      .installed_program()
+      .with_arguments({"-f", "-c", d + "/cupsd.conf", "-s", d + "/cups-files.conf"})
+      .input_from(harness::Stream::null())
+      .output_to(harness::Stream::null())
+      .error_to(harness::Stream::descriptor(2)));
   const auto deadline = Clock::now() + std::chrono::seconds(20);
   while (!can_connect(s.socket)) {
-    int status = 0;
-    const bool ended = waitpid(pid, &status, WNOHANG) == pid;
-    if (ended || Clock::now() > deadline) {
-      if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-      }
-      s.pid = -1;
+    if (!s.daemon->running() || Clock::now() > deadline) {
+      s.daemon.reset();
       s.missing = "cupsd did not start";
       return s;
     }
@@ -137,19 +121,10 @@ PrivateSpooler start_private_spooler(const std::string& settings) {
 }
 
 void stop_spooler(PrivateSpooler& s) {
-  if (s.pid < 0) return;
-  kill(s.pid, SIGTERM);
-  const auto deadline = Clock::now() + std::chrono::seconds(10);
-  int status = 0;
-  while (waitpid(s.pid, &status, WNOHANG) == 0) {
-    if (Clock::now() > deadline) {
-      kill(s.pid, SIGKILL);
-      waitpid(s.pid, &status, 0);
-      break;
-    }
-    usleep(10000);
-  }
-  s.pid = -1;
+  if (!s.daemon) return;
+  s.daemon->signal(SIGTERM);
+  s.daemon->wait(std::chrono::seconds(10));
+  s.daemon.reset();
 }
 
 void remove_spooler(PrivateSpooler& s) {
@@ -173,47 +148,21 @@ bool run_spooler_program(const PrivateSpooler& s, const std::vector<std::string>
     text = argv[0] + " is not installed";
     return false;
   }
-  int out[2];
-  if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe2");
-  const std::string setting = spooler_setting(s);
-  std::vector<char*> args;
-  args.push_back(const_cast<char*>(program.c_str()));
-  for (std::size_t i = 1; i < argv.size(); ++i) args.push_back(const_cast<char*>(argv[i].c_str()));
-  args.push_back(nullptr);
-  std::vector<char*> envp{const_cast<char*>(setting.c_str())};
-  for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
-  for (char** e = environ; *e != nullptr; ++e) envp.push_back(*e);
-  envp.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork");
-  if (pid == 0) {
-    dup2(out[1], 1);
-    dup2(out[1], 2);
-    execve(program.c_str(), args.data(), envp.data());
-    _exit(127);
+  std::vector<std::string> settings{spooler_setting(s)};
+  settings.insert(settings.end(), environment.begin(), environment.end());
+  harness::Child command(harness::ChildSpec(program)
+      .installed_program()
+      .with_arguments(std::vector<std::string>(argv.begin() + 1, argv.end()))
+      .with_environment(settings)
+      .input_from(harness::Stream::null())
+      .error_to(harness::Stream::same_as_output()));
+  const harness::Result& r = command.wait(std::chrono::seconds(30));
+  text = r.out;
+  if (r.timed_out) {
+    text = argv[0] + " did not finish: " + text;
+    return false;
   }
-  close(out[1]);
-  char buf[4096];
-  pollfd p{out[0], POLLIN, 0};
-  const auto deadline = Clock::now() + std::chrono::seconds(30);
-  while (Clock::now() < deadline && poll(&p, 1, 100) >= 0) {
-    if ((p.revents & (POLLIN | POLLHUP)) == 0) continue;
-    const ssize_t got = read(out[0], buf, sizeof buf);
-    if (got <= 0) break;
-    text.append(buf, static_cast<std::size_t>(got));
-  }
-  close(out[0]);
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (Clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      text = argv[0] + " did not finish: " + text;
-      return false;
-    }
-    usleep(5000);
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return r.exit_status == 0;
 }
 
 }  // namespace

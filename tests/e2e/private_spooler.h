@@ -7,17 +7,20 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/child_process.h"
 
 namespace moontrack::e2e {
 
 struct PrivateSpooler {
   std::string folder;   // everything of this scheduler lives here
   std::string socket;   // where it listens
-  int pid = -1;         // the scheduler, while it runs
+  std::unique_ptr<harness::Child> daemon;  // the scheduler, while it runs
   std::string missing;  // why there is none: cupsd is not installed, or did not start
 };
 

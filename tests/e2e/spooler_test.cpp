@@ -24,9 +24,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "child_process.h"
 #include "private_spooler.h"
-#include "program_runner.h"
+#include "table_program.h"
 #include "test_printer.h"
 
 namespace moontrack::e2e {
@@ -48,19 +47,23 @@ const std::string first_request = "W1AW\rY\r45,0\r90,0\r10\r\r7,17,1982\r3\r";
 const std::string question = "ADDITIONAL DATES? (Y/N)\r\n? ";
 
 // A run of `binary` with `environment` added, answers from a file.
-Child run_against(const std::string& binary, const std::vector<std::string>& environment,
-                  const std::string& answers) {
-  const int input = temporary_input(answers);
-  Child child = start_child(binary, input, output_pipe, environment);
-  close(input);
-  wait_child(child, milliseconds(120000));
-  return child;
+Result run_against(const std::string& binary, const std::vector<std::string>& environment,
+                   const std::string& answers) {
+  Child child(ChildSpec(binary)
+      .with_environment(environment)
+      .input_from(Stream::from_bytes(answers)));
+  return child.wait(milliseconds(120000));
+}
+
+// A run of `binary` with `environment` added, answers from a pipe.
+Child start_against(const std::string& binary, const std::vector<std::string>& environment) {
+  return Child(ChildSpec(binary).with_environment(environment));
 }
 
 // The bytes a device printer receives for the same answers.
 std::string device_copy(const std::string& answers) {
   TestPrinter printer = attach_pty_printer();
-  run_redirected_watching(answers, printer.side);
+  run_dialogue(answers, dialogue_limit, &printer.side);
   std::string bytes = printer.side.received;
   detach_printer(printer);
   return bytes;
@@ -146,7 +149,7 @@ TEST_F(Spooler, each_request_is_a_job_and_the_jobs_hold_the_bytes_a_device_print
   std::size_t jobs = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Child child = run_against(default_binary, environment, c.answers);
+    const Result child = run_against(default_binary, environment, c.answers);
     ASSERT_FALSE(child.timed_out);
     EXPECT_EQ(child.exit_status, 0);
     EXPECT_EQ(child.err, "");
@@ -167,14 +170,14 @@ TEST_F(Spooler, each_request_is_a_job_and_the_jobs_hold_the_bytes_a_device_print
 TEST_F(Spooler, the_copy_prints_before_the_question_is_answered_and_a_long_wait_loses_nothing) {
   start("Timeout 5");
   const std::string more = "Y\r1,10,1990\r1\rN\r";
-  Child child = start_child(default_binary, input_pipe, output_pipe, environment);
-  send_input(child, first_request);
-  ASSERT_TRUE(read_until(child, question, milliseconds(30000))) << child.out;
+  Child program = start_against(default_binary, environment);
+  program.send(first_request);
+  ASSERT_TRUE(program.read_until(question, milliseconds(30000))) << program.out();
   EXPECT_TRUE(printer->wait_for_jobs(1, milliseconds(30000)))
       << "the first request's job did not print while the program waited";
   std::this_thread::sleep_for(std::chrono::seconds(10));
-  send_input(child, more);
-  wait_child(child, milliseconds(60000));
+  program.send(more);
+  const Result& child = program.wait(milliseconds(60000));
   ASSERT_FALSE(child.timed_out);
   EXPECT_EQ(child.exit_status, 0);
   EXPECT_EQ(child.err, "");
@@ -184,14 +187,14 @@ TEST_F(Spooler, the_copy_prints_before_the_question_is_answered_and_a_long_wait_
 }
 
 TEST_F(Spooler, a_scheduler_gone_at_the_question_fails_the_next_request_and_says_why) {
-  Child child = start_child(default_binary, input_pipe, output_pipe, environment);
-  send_input(child, first_request);
-  ASSERT_TRUE(read_until(child, question, milliseconds(30000))) << child.out;
+  Child program = start_against(default_binary, environment);
+  program.send(first_request);
+  ASSERT_TRUE(program.read_until(question, milliseconds(30000))) << program.out();
   ASSERT_TRUE(printer->wait_for_jobs(1, milliseconds(30000)));
   stop_spooler(spooler);
   // The two empty lines before the next request's banner open its job.
-  send_input(child, "Y\r7,18,1982\r1\rN\r");
-  wait_child(child, milliseconds(60000));
+  program.send("Y\r7,18,1982\r1\rN\r");
+  const Result& child = program.wait(milliseconds(60000));
   ASSERT_FALSE(child.timed_out);
   EXPECT_EQ(child.exit_status, 0);
   EXPECT_TRUE(ends_with(child.out,
@@ -207,7 +210,7 @@ TEST_F(Spooler, a_scheduler_gone_at_the_question_fails_the_next_request_and_says
 TEST_F(Spooler, a_copy_the_scheduler_does_not_take_is_kept_in_a_private_file) {
   start("LimitRequestBody 8192");
   const std::string answers = first_request + "N\r";
-  const Child child = run_against(default_binary, environment, answers);
+  const Result child = run_against(default_binary, environment, answers);
   ASSERT_FALSE(child.timed_out);
   EXPECT_EQ(child.exit_status, 0);
   const std::size_t report = child.out.rfind("\r\nDevice I/O error in line ");
@@ -265,7 +268,7 @@ TEST_F(Spooler, a_destination_that_cannot_take_the_job_is_device_unavailable_at_
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (const auto& command : c.before) ASSERT_EQ(spooler_command(spooler, command), "");
-    const Child child = run_against(c.binary, c.environment, answers);
+    const Result child = run_against(c.binary, c.environment, answers);
     ASSERT_FALSE(child.timed_out);
     EXPECT_EQ(child.exit_status, 0);
     EXPECT_TRUE(ends_with(child.out, unavailable_at_380)) << child.out;
@@ -285,15 +288,15 @@ TEST_F(Spooler, a_run_broken_off_mid_request_cancels_its_job) {
   } cases[] = {{SIGQUIT, "the break"}, {SIGTERM, "SIGTERM"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Child child = start_child(default_binary, input_pipe, output_pipe, environment);
-    send_input(child, "W1AW\rY\r45,0\r90,0\r1\r\r7,17,1982\r1000\r");
+    Child program = start_against(default_binary, environment);
+    program.send("W1AW\rY\r45,0\r90,0\r1\r\r7,17,1982\r1000\r");
     const auto deadline = Clock::now() + std::chrono::seconds(30);
     while (open_jobs().find("station-") == std::string::npos && Clock::now() < deadline) {
       std::this_thread::sleep_for(milliseconds(100));
     }
     ASSERT_NE(open_jobs(), "") << "no job was opened";
-    kill(child.pid, c.signal);
-    wait_child(child, milliseconds(60000));
+    program.signal(c.signal);
+    const Result& child = program.wait(milliseconds(60000));
     ASSERT_FALSE(child.timed_out);
     if (c.signal == SIGTERM) {
       EXPECT_EQ(child.term_signal, SIGTERM);
@@ -360,7 +363,7 @@ TEST_F(Spooler, a_driver_queue_starts_each_request_on_a_new_sheet_of_the_users_p
                                environment).find("lpoptions:"),
                 std::string::npos);
     }
-    const Child child = run_against(default_binary, environment, answers);
+    const Result child = run_against(default_binary, environment, answers);
     ASSERT_EQ(child.exit_status, 0);
     ASSERT_EQ(child.err, "");
     jobs += 2;

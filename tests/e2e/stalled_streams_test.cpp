@@ -7,16 +7,17 @@
 // they still catch the faults, which wait for ever.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <string>
+#include <string_view>
 #include <sys/ioctl.h>
 #include <thread>
 #include <unistd.h>
 
-#include "child_process.h"
-#include "program_runner.h"
+#include "table_program.h"
 
 namespace moontrack::e2e {
 namespace {
@@ -31,15 +32,6 @@ const std::string long_tables = "QX9Z\rN\r1\r\r7,17,1982\r100\rN\r";
 
 bool ends_with(const std::string& text, std::string_view end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-// True when the child ends within `limit`; reads its output meanwhile.
-bool ends_within(Child& c, milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!child_ended(c, milliseconds(50))) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-  }
-  return true;
 }
 
 struct Pipe {
@@ -63,14 +55,14 @@ const int break_signals[] = {SIGINT, SIGQUIT};
 
 TEST(StalledStreams, break_signal_while_the_input_pipe_is_idle_ends_the_run_at_once) {
   for (const int sig : break_signals) {
-    Child c = start_child(MOONTRACK_E2E_BINARY, input_pipe, output_pipe);
-    ASSERT_TRUE(read_until(c, name_prompt, milliseconds(10000))) << sig;
+    Child c{ChildSpec(table_binary)};
+    ASSERT_TRUE(c.read_until(name_prompt, milliseconds(10000))) << sig;
     std::this_thread::sleep_for(milliseconds(200));  // into the wait for input
-    kill(c.pid, sig);
-    EXPECT_TRUE(ends_within(c, milliseconds(5000))) << sig << ": the break waited for input";
-    wait_child(c, milliseconds(5000));
-    EXPECT_EQ(c.exit_status, 0) << sig;
-    EXPECT_TRUE(ends_with(c.out, std::string(name_prompt) + "*Break*")) << c.out;
+    c.signal(sig);
+    EXPECT_TRUE(c.ended_within(milliseconds(5000))) << sig << ": the break waited for input";
+    const Result& r = c.wait(milliseconds(5000));
+    EXPECT_EQ(r.exit_status, 0) << sig;
+    EXPECT_TRUE(ends_with(r.out, std::string(name_prompt) + "*Break*")) << r.out;
   }
 }
 
@@ -78,17 +70,16 @@ TEST(StalledStreams, break_signal_while_the_input_pipe_is_idle_on_a_terminal_scr
   // Standard output is the terminal, standard input an idle pipe: no raw
   // mode, so the terminal's own output processing doubles the CR of a line end.
   Pipe input;
-  PtySession s = start_on_held_pty(input.read, -1);
-  ASSERT_TRUE(wait_for(s, name_prompt));
-  drain(s, milliseconds(200));
-  kill(s.pid, SIGINT);
-  const RunResult r = wait_exit(s, milliseconds(5000));
+  Child s = start_on_terminal(Stream::descriptor(input.read));
+  ASSERT_TRUE(s.read_until(name_prompt));
+  s.drain(milliseconds(200));
+  s.signal(SIGINT);
+  const Result r = s.wait(milliseconds(5000));
   EXPECT_FALSE(r.timed_out) << "the break waited for input";
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_TRUE(ends_with(r.output, std::string(name_prompt) + "*Break*")) << r.output;
-  EXPECT_EQ(r.output.find("Hit any key"), std::string::npos);
-  EXPECT_TRUE(same_settings(pty_settings(s), s.before));
-  end_session(s);
+  EXPECT_TRUE(ends_with(r.screen, std::string(name_prompt) + "*Break*")) << r.screen;
+  EXPECT_EQ(r.screen.find("Hit any key"), std::string::npos);
+  EXPECT_TRUE(same_settings(s.terminal_settings(), s.settings_before()));
 }
 
 // Waits until the program has filled the output pipe and waits to write.
@@ -103,6 +94,15 @@ bool wait_until_full(const Pipe& output) {
     std::this_thread::sleep_for(milliseconds(50));
   }
   return false;
+}
+
+void write_all(int fd, std::string_view bytes) {
+  for (std::size_t off = 0; off < bytes.size();) {
+    const ssize_t w = write(fd, bytes.data() + off, bytes.size() - off);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;
+    off += static_cast<std::size_t>(w);
+  }
 }
 
 std::string read_to_end(int fd) {
@@ -122,34 +122,33 @@ TEST(StalledStreams, break_signal_while_the_output_reader_has_stalled) {
     // then *Break*, and the tables do not go on.
     {
       Pipe output;
-      const int in = temporary_input(long_tables);
-      Child c = start_child(MOONTRACK_E2E_BINARY, in, output.write);
-      close(in);
+      Child c(ChildSpec(table_binary)
+          .input_from(Stream::from_bytes(long_tables))
+          .output_to(Stream::descriptor(output.write)));
       close(output.write);
       output.write = -1;
       ASSERT_TRUE(wait_until_full(output)) << sig;
-      kill(c.pid, sig);
+      c.signal(sig);
       std::this_thread::sleep_for(milliseconds(100));
       const std::string out = read_to_end(output.read);
-      wait_child(c, milliseconds(5000));
-      EXPECT_FALSE(c.timed_out) << sig;
-      EXPECT_EQ(c.exit_status, 0) << sig;
+      const Result& r = c.wait(milliseconds(5000));
+      EXPECT_FALSE(r.timed_out) << sig;
+      EXPECT_EQ(r.exit_status, 0) << sig;
       EXPECT_TRUE(ends_with(out, "\r\n*Break*")) << sig << ": " << out.substr(out.size() - 200);
       EXPECT_LT(out.size(), 200000U) << sig << ": the tables went on after the break";
     }
     // The reader never comes back: the run ends all the same.
     {
       Pipe output;
-      const int in = temporary_input(long_tables);
-      Child c = start_child(MOONTRACK_E2E_BINARY, in, output.write);
-      close(in);
+      Child c(ChildSpec(table_binary)
+          .input_from(Stream::from_bytes(long_tables))
+          .output_to(Stream::descriptor(output.write)));
       close(output.write);
       output.write = -1;
       ASSERT_TRUE(wait_until_full(output)) << sig;
-      kill(c.pid, sig);
-      EXPECT_TRUE(ends_within(c, milliseconds(5000))) << sig << ": the break waited for the reader";
-      wait_child(c, milliseconds(1000));
-      EXPECT_EQ(c.exit_status, 0) << sig;
+      c.signal(sig);
+      EXPECT_TRUE(c.ended_within(milliseconds(5000))) << sig << ": the break waited for the reader";
+      EXPECT_EQ(c.wait(milliseconds(1000)).exit_status, 0) << sig;
     }
   }
 }
@@ -157,7 +156,7 @@ TEST(StalledStreams, break_signal_while_the_output_reader_has_stalled) {
 TEST(StalledStreams, break_key_while_the_output_reader_has_stalled_gives_the_terminal_back) {
   // The keys come from the terminal, the tables go into a pipe nobody reads.
   Pipe output;
-  PtySession s = start_on_held_pty(-1, output.write);
+  Child s = start_on_terminal(Stream::terminal(), Stream::descriptor(output.write));
   close(output.write);
   output.write = -1;
   std::string shown;
@@ -167,60 +166,50 @@ TEST(StalledStreams, break_key_while_the_output_reader_has_stalled_gives_the_ter
     ASSERT_GT(n, 0) << "no name prompt";
     shown.append(buf, static_cast<std::size_t>(n));
   }
-  send_keys(s, long_tables);
+  s.send(long_tables);
   ASSERT_TRUE(wait_until_full(output));
-  send_keys(s, "\x1c");
-  const RunResult r = wait_exit(s, milliseconds(5000));
+  s.send("\x1c");
+  const Result r = s.wait(milliseconds(5000));
   EXPECT_FALSE(r.timed_out) << "the break waited for the reader";
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_TRUE(same_settings(pty_settings(s), s.before)) << "terminal not restored";
-  end_session(s);
+  EXPECT_TRUE(same_settings(s.terminal_settings(), s.settings_before())) << "terminal not restored";
 }
 
 TEST(StalledStreams, answers_from_a_non_blocking_pipe_arriving_late_give_the_normal_dialogue) {
-  const RunResult want = run_redirected(one_day);
+  const Result want = run_dialogue(one_day);
   ASSERT_EQ(want.exit_status, 0);
   Pipe input;
   // The flag is on the open file the program shares, as a parent that made
   // its end non-blocking would leave it.
   ASSERT_EQ(fcntl(input.read, F_SETFL, fcntl(input.read, F_GETFL) | O_NONBLOCK), 0);
-  Child c = start_child(MOONTRACK_E2E_BINARY, input.read, output_pipe);
+  Child c(ChildSpec(table_binary).input_from(Stream::descriptor(input.read)));
   close(input.read);
   input.read = -1;
-  c.input = input.write;  // the child's input pipe from here on
-  input.write = -1;
   std::size_t from = 0;
   for (std::size_t end; (end = one_day.find('\r', from)) != std::string::npos; from = end + 1) {
     std::this_thread::sleep_for(milliseconds(500));
-    send_input(c, one_day.substr(from, end + 1 - from));
+    write_all(input.write, one_day.substr(from, end + 1 - from));
   }
-  wait_child(c, milliseconds(20000));
-  EXPECT_EQ(c.exit_status, 0);
-  EXPECT_EQ(c.out, want.output);
-  EXPECT_EQ(c.out.find("Input past end of file"), std::string::npos);
+  const Result& r = c.wait(milliseconds(20000));
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.out, want.out);
+  EXPECT_EQ(r.out.find("Input past end of file"), std::string::npos);
 }
 
 // Runs the dialogue with `sig` ignored from the start and sent at the first
 // question; true when the run went on to its normal end.
 void expect_ignored_signal_changes_nothing(int sig) {
-  struct sigaction ignore {};
-  struct sigaction before {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(sig, &ignore, &before);
-  Child c = start_child(MOONTRACK_E2E_BINARY, input_pipe, output_pipe);
-  sigaction(sig, &before, nullptr);
-
-  ASSERT_TRUE(read_until(c, name_prompt, milliseconds(10000))) << sig;
-  kill(c.pid, sig);
-  EXPECT_FALSE(ends_within(c, milliseconds(500))) << sig << ": the run ended";
-  send_input(c, one_day);
-  wait_child(c, milliseconds(20000));
-  EXPECT_EQ(c.term_signal, 0) << sig;
-  EXPECT_EQ(c.exit_status, 0) << sig;
-  EXPECT_TRUE(ends_with(c.out, "DO YOU WANT THIS DATA FOR ADDITIONAL DATES? (Y/N)\r\n? N\r\n"))
+  Child c(ChildSpec(table_binary).ignoring(sig));
+  ASSERT_TRUE(c.read_until(name_prompt, milliseconds(10000))) << sig;
+  c.signal(sig);
+  EXPECT_FALSE(c.ended_within(milliseconds(500))) << sig << ": the run ended";
+  c.send(one_day);
+  const Result& r = c.wait(milliseconds(20000));
+  EXPECT_EQ(r.term_signal, 0) << sig;
+  EXPECT_EQ(r.exit_status, 0) << sig;
+  EXPECT_TRUE(ends_with(r.out, "DO YOU WANT THIS DATA FOR ADDITIONAL DATES? (Y/N)\r\n? N\r\n"))
       << sig;
-  EXPECT_EQ(c.out.find("*Break*"), std::string::npos) << sig;
+  EXPECT_EQ(r.out.find("*Break*"), std::string::npos) << sig;
 }
 
 TEST(StalledStreams, a_signal_ignored_from_the_start_stays_ignored) {

@@ -11,8 +11,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "child_process.h"
-#include "program_runner.h"
+#include "table_program.h"
 #include "test_printer.h"
 
 namespace moontrack::e2e {
@@ -28,7 +27,7 @@ const std::string long_run = "W1AW\rN\r45,0\r90,0\r1\r\r7,17,1982\r3000\rN\r";
 
 struct WriteErrorCase {
   const char* what;
-  int out_fd;  // standard output as the program finds it
+  Stream output;  // standard output as the program finds it
   std::string message;
 };
 
@@ -38,17 +37,17 @@ TEST(StandardOutput, a_write_error_ends_the_run_with_a_message_and_status_1) {
   const int read_only = open("/dev/null", O_RDONLY | O_CLOEXEC);
   ASSERT_GE(read_only, 0);
   const WriteErrorCase cases[] = {
-      {"a full device", full, "moontrack: cannot write standard output: No space left on device\n"},
-      {"closed", output_closed, "moontrack: cannot write standard output: Bad file descriptor\n"},
-      {"open for reading only", read_only,
+      {"a full device", Stream::descriptor(full), "moontrack: cannot write standard output: No space left on device\n"},
+      {"closed", Stream::closed(), "moontrack: cannot write standard output: Bad file descriptor\n"},
+      {"open for reading only", Stream::descriptor(read_only),
        "moontrack: cannot write standard output: Bad file descriptor\n"},
   };
   for (const WriteErrorCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const int input = temporary_input(long_run);
-    Child child = start_child(MOONTRACK_E2E_BINARY, input, c.out_fd);
-    close(input);
-    wait_child(child, milliseconds(10000));
+    Child program(ChildSpec(table_binary)
+        .input_from(Stream::from_bytes(long_run))
+        .output_to(c.output));
+    const Result& child = program.wait(milliseconds(10000));
     EXPECT_FALSE(child.timed_out) << "the run went on without its output";
     EXPECT_EQ(child.term_signal, 0);
     EXPECT_EQ(child.exit_status, 1);
@@ -68,12 +67,10 @@ TEST(StandardOutput, a_pipe_without_a_reader_ends_the_run_as_sigpipe_does) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const int input = temporary_input(long_run);
-    Child child = start_child(MOONTRACK_E2E_BINARY, input, output_pipe);
-    close(input);
-    ASSERT_TRUE(read_until(child, c.read_first, milliseconds(10000)));
-    close_output(child);
-    wait_child(child, milliseconds(10000));
+    Child program(ChildSpec(table_binary).input_from(Stream::from_bytes(long_run)));
+    ASSERT_TRUE(program.read_until(c.read_first, milliseconds(10000)));
+    program.close_output();
+    const Result& child = program.wait(milliseconds(10000));
     EXPECT_FALSE(child.timed_out) << "the run went on after its reader had gone";
     EXPECT_EQ(child.term_signal, SIGPIPE);
     EXPECT_EQ(child.err, "") << "a closed pipe ends the run quietly";
@@ -92,10 +89,7 @@ TEST(StandardOutput, every_specified_ending_keeps_status_0) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.last_output);
-    const int input = temporary_input(c.answers);
-    Child child = start_child(MOONTRACK_E2E_BINARY, input, output_pipe);
-    close(input);
-    wait_child(child, milliseconds(20000));
+    const Result child = run_dialogue(c.answers, milliseconds(20000));
     EXPECT_FALSE(child.timed_out);
     EXPECT_EQ(child.exit_status, 0);
     const std::string end(c.last_output);
@@ -108,33 +102,15 @@ TEST(StandardOutput, every_specified_ending_keeps_status_0) {
 // printer is let go and the copy holds what was written before the end.
 TEST(StandardOutput, a_reader_that_goes_ends_a_run_with_hard_copy_too) {
   TestPrinter printer = attach_pty_printer();
-  const int input = temporary_input("W1AW\rY\r45,0\r90,0\r1\r\r7,17,1982\r3000\rN\r");
-  Child child = start_child(MOONTRACK_E2E_BINARY, input, output_pipe);
-  close(input);
+  Child program(ChildSpec(table_binary)
+      .input_from(Stream::from_bytes("W1AW\rY\r45,0\r90,0\r1\r\r7,17,1982\r3000\rN\r")));
   // The printer is read all the while, so that its small buffer never fills.
   SideChannel& side = printer.side;
-  auto read_printer = [&side] {
-    char buf[65536];
-    ssize_t got = 0;
-    while ((got = read(side.fd, buf, sizeof buf)) > 0) {
-      side.received.append(buf, static_cast<std::size_t>(got));
-    }
-  };
-  bool found = false;
-  for (int i = 0; i < 500 && !found; ++i) {
-    read_printer();
-    found = read_until(child, "POSITION OF MOON ON", milliseconds(20));
-  }
-  ASSERT_TRUE(found);
-  close_output(child);
-  bool ended = false;
-  for (int i = 0; i < 200 && !ended; ++i) {
-    read_printer();
-    ended = child_ended(child, milliseconds(50));
-  }
-  EXPECT_TRUE(ended) << "the run went on after its reader had gone";
-  wait_child(child, milliseconds(1000));
-  EXPECT_EQ(child.term_signal, SIGPIPE);
+  program.watch(side);
+  ASSERT_TRUE(program.read_until("POSITION OF MOON ON", milliseconds(10000)));
+  program.close_output();
+  EXPECT_TRUE(program.ended_within(milliseconds(10000))) << "the run went on after its reader had gone";
+  EXPECT_EQ(program.wait(milliseconds(1000)).term_signal, SIGPIPE);
   EXPECT_NE(side.received.find("MOON TRACKING PROGRAM"), std::string::npos);
   detach_printer(printer);
 }

@@ -5,9 +5,11 @@
 
 #include <string>
 
-#include "program_runner.h"
+#include "support/child_process.h"
 
 namespace moontrack::e2e {
+
+using harness::SideChannel;
 
 struct TestPrinter {
   SideChannel side;       // the master side, read while the program runs

@@ -106,11 +106,21 @@ std::vector<int> join(std::vector<int> a, const std::vector<int>& b) {
   return a;
 }
 
-TEST(PrinterStream, opens_at_its_first_character_in_raw_mode) {
+// A printer stream set up on a fresh pseudo-terminal, not yet opened; closed
+// at the end of the test.
+class PrinterOnTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_GE(pty.slave, 0);
+    init_printer(printer, pty.slave_path.c_str());
+  }
+  void TearDown() override { close_printer(printer); }
+
   Pty pty;
-  ASSERT_GE(pty.slave, 0);
   PrinterStream printer;
-  init_printer(printer, pty.slave_path.c_str());
+};
+
+TEST_F(PrinterOnTerminal, opens_at_its_first_character_in_raw_mode) {
   EXPECT_FALSE(printer.printer_open);
   EXPECT_TRUE(output_processing_on(pty.slave)) << "the terminal was touched before any output";
 
@@ -119,18 +129,12 @@ TEST(PrinterStream, opens_at_its_first_character_in_raw_mode) {
   EXPECT_TRUE(printer.printer_open);
   EXPECT_FALSE(output_processing_on(pty.slave));
   EXPECT_EQ(pty.receive(1), "\n");
-  close_printer(printer);
 }
 
-TEST(PrinterStream, a_line_end_alone_also_opens_the_device) {
-  Pty pty;
-  ASSERT_GE(pty.slave, 0);
-  PrinterStream printer;
-  init_printer(printer, pty.slave_path.c_str());
+TEST_F(PrinterOnTerminal, a_line_end_alone_also_opens_the_device) {
   put_line_end(printer.stream);
   EXPECT_TRUE(printer.printer_open);
   EXPECT_EQ(pty.receive(2), "\r\n");
-  close_printer(printer);
 }
 
 TEST(PrinterStream, a_run_without_output_never_opens_a_missing_device) {
@@ -148,7 +152,7 @@ struct ByteCase {
   int column;         // the stream's column afterwards
 };
 
-TEST(PrinterStream, sends_each_character_with_its_column_rules) {
+TEST_F(PrinterOnTerminal, sends_each_character_with_its_column_rules) {
   const std::string eighty(80, 'X');
   const std::string seventy_nine(79, 'X');
   const std::vector<ByteCase> cases = {
@@ -168,48 +172,32 @@ TEST(PrinterStream, sends_each_character_with_its_column_rules) {
       {"a backspace makes room for one more", join(codes_of(eighty.substr(0, 40)), join({8}, codes_of(std::string(41, 'Z')))),
        eighty.substr(0, 40) + "\b" + std::string(41, 'Z') + "\r\n", 1},
   };
-  Pty pty;
-  ASSERT_GE(pty.slave, 0);
   for (const ByteCase& c : cases) {
-    PrinterStream printer;
-    init_printer(printer, pty.slave_path.c_str());
-    feed(printer, c.steps);
+    PrinterStream fresh;
+    init_printer(fresh, pty.slave_path.c_str());
+    feed(fresh, c.steps);
     EXPECT_EQ(pty.receive(c.bytes.size()), c.bytes) << c.name;
-    EXPECT_EQ(printer.stream.column, c.column) << c.name;
-    close_printer(printer);
+    EXPECT_EQ(fresh.stream.column, c.column) << c.name;
+    close_printer(fresh);
   }
 }
 
-TEST(PrinterStream, item_placement_uses_the_printer_column) {
-  Pty pty;
-  ASSERT_GE(pty.slave, 0);
-  PrinterStream printer;
-  init_printer(printer, pty.slave_path.c_str());
+TEST_F(PrinterOnTerminal, item_placement_uses_the_printer_column) {
   // At column 77 the number text " 123 " (5 characters) no longer fits.
   print_line(printer.stream, {col(77), num(123)});
   EXPECT_EQ(pty.receive(83), std::string(76, ' ') + "\r\n 123 \r\n");
-  close_printer(printer);
 }
 
-TEST(PrinterStream, echo_shares_the_column_and_turns_13_into_a_line_end) {
-  Pty pty;
-  ASSERT_GE(pty.slave, 0);
-  PrinterStream printer;
-  init_printer(printer, pty.slave_path.c_str());
+TEST_F(PrinterOnTerminal, echo_shares_the_column_and_turns_13_into_a_line_end) {
   put_char(printer.stream, 'A');
   echo_char(printer, 'B');
   EXPECT_EQ(printer.stream.column, 3);
   echo_char_to(&printer, 13);
   EXPECT_EQ(printer.stream.column, 1);
   EXPECT_EQ(pty.receive(4), "AB\r\n");
-  close_printer(printer);
 }
 
-TEST(PrinterStream, close_sends_nothing_and_releases_the_device) {
-  Pty pty;
-  ASSERT_GE(pty.slave, 0);
-  PrinterStream printer;
-  init_printer(printer, pty.slave_path.c_str());
+TEST_F(PrinterOnTerminal, close_sends_nothing_and_releases_the_device) {
   put_char(printer.stream, 'A');
   EXPECT_EQ(pty.receive(1), "A");
   const int fd = printer.fd;
@@ -285,11 +273,7 @@ TEST(PrinterStream, a_full_device_is_out_of_paper) {
 
 // A terminal whose other side has gone answers EIO. It gives no printer
 // status to tell off line from a fault, so it is an I/O error.
-TEST(PrinterStream, a_device_that_goes_away_mid_run_is_an_io_error) {
-  Pty pty;
-  ASSERT_GE(pty.slave, 0);
-  PrinterStream printer;
-  init_printer(printer, pty.slave_path.c_str());
+TEST_F(PrinterOnTerminal, a_device_that_goes_away_mid_run_is_an_io_error) {
   begin_line(line::printer_row);
   print_line(printer.stream, {txt("FIRST ROW")});
   EXPECT_EQ(pty.receive(11), "FIRST ROW\r\n");
@@ -303,7 +287,6 @@ TEST(PrinterStream, a_device_that_goes_away_mid_run_is_an_io_error) {
     EXPECT_EQ(failure.message, FailureMessage::device_io_error);
     EXPECT_EQ(failure.line, line::printer_separator);
   }
-  close_printer(printer);
 }
 
 struct ErrorCase {

@@ -2,22 +2,15 @@
 #include "rotator/rotctld_daemon.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <sstream>
 #include <thread>
-#include <vector>
-
-extern char** environ;
 
 namespace moontrack::rotator::test {
 
@@ -68,25 +61,17 @@ int pick_loopback_port() {
 }
 
 RotctldDaemon::RotctldDaemon(const std::string& rotctld, int port) : port_(port) {
-  const std::string port_text = std::to_string(port);
-  std::vector<std::string> args{rotctld, "-m", "1", "-T", "127.0.0.1", "-t", port_text};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  const int failed = posix_spawn(&pid, rotctld.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) return;
-  pid_ = pid;
+  // An installed program of the machine: never through the emulator.
+  daemon_ = std::make_unique<harness::Child>(harness::ChildSpec(rotctld)
+      .installed_program()
+      .with_arguments({"-m", "1", "-T", "127.0.0.1", "-t", std::to_string(port)})
+      .input_from(harness::Stream::null())
+      .output_to(harness::Stream::null())
+      .error_to(harness::Stream::null()));
   for (int i = 0; i < 100; ++i) {
     if (accepts(port)) return;
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
-      pid_ = -1;
+    if (!daemon_->running()) {
+      daemon_.reset();
       return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -95,19 +80,16 @@ RotctldDaemon::RotctldDaemon(const std::string& rotctld, int port) : port_(port)
 }
 
 RotctldDaemon::~RotctldDaemon() {
-  if (pid_ <= 0) return;
-  ::kill(pid_, SIGTERM);
-  int status = 0;
-  waitpid(pid_, &status, 0);
-  pid_ = -1;
+  if (!daemon_) return;
+  daemon_->signal(SIGTERM);
+  daemon_->wait(std::chrono::seconds(10));
 }
 
 void RotctldDaemon::kill() {
-  if (pid_ <= 0) return;
-  ::kill(pid_, SIGKILL);
-  int status = 0;
-  waitpid(pid_, &status, 0);
-  pid_ = -1;
+  if (!daemon_) return;
+  daemon_->signal(SIGKILL);
+  daemon_->wait();
+  daemon_.reset();
 }
 
 }  // namespace moontrack::rotator::test

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Hamlib's rotctld with the dummy rotator on a loopback port the test picks,
-// started and stopped by its process id.
+// started, killed and restarted as the tests need it.
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "support/child_process.h"
 
 namespace moontrack::rotator::test {
 
@@ -18,18 +21,19 @@ class RotctldDaemon {
   // Starts `rotctld -m 1 -T 127.0.0.1 -t port` and waits until it accepts
   // connections (at most five seconds). running() says whether it did.
   RotctldDaemon(const std::string& rotctld, int port);
+  // Ends it with SIGTERM and waits for it.
   ~RotctldDaemon();
   RotctldDaemon(const RotctldDaemon&) = delete;
   RotctldDaemon& operator=(const RotctldDaemon&) = delete;
 
-  bool running() const { return pid_ > 0; }
+  bool running() const { return daemon_ != nullptr; }
   int port() const { return port_; }
   std::string device() const { return "127.0.0.1:" + std::to_string(port_); }
   // Kills it (SIGKILL, as a crash would) and reaps it.
   void kill();
 
  private:
-  int pid_ = -1;
+  std::unique_ptr<harness::Child> daemon_;
   int port_;
 };
 

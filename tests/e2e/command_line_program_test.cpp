@@ -4,16 +4,13 @@
 // which starts the dialogue.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "table_program.h"
 
 namespace moontrack::e2e {
 namespace {
-
-using std::chrono::milliseconds;
 
 TEST(CommandLine, help_version_and_a_wrong_argument_end_at_once_on_their_streams) {
   const struct {
@@ -31,8 +28,8 @@ TEST(CommandLine, help_version_and_a_wrong_argument_end_at_once_on_their_streams
     const std::string& name = c.arguments.front();
     // Standard input is a pipe the test never writes nor closes: a run that
     // started the dialogue would wait for its first answer.
-    Child child = start_child(MOONTRACK_E2E_BINARY, input_pipe, output_pipe, {}, c.arguments);
-    wait_child(child, milliseconds(10000));
+    Child program(ChildSpec(table_binary).with_arguments(c.arguments));
+    const Result& child = program.wait(milliseconds(10000));
     EXPECT_FALSE(child.timed_out) << name << ": the dialogue started";
     EXPECT_EQ(child.exit_status, c.status) << name;
     if (c.out_begins == nullptr) {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <thread>
 
-#include "rotator_runner.h"
+#include "e2e/live_program.h"
 #include "rotator/rotator_device.h"
 #include "rotator/rotctld_daemon.h"
 #include "terminal/vt_screen.h"
@@ -20,6 +20,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using rotator::test::RotctldDaemon;
+using harness::Child;
+using harness::split_fields;
+using harness::split_lines;
 
 // A station in the south-east of Australia (37.5 S, 145 E). On 2026-12-21 the
 // Moon, at 22 degrees north, rises there at 06:46 UTC north of east, crosses
@@ -34,8 +37,8 @@ struct RotatorFields {
   unsigned long commands = 0;
 };
 
-std::optional<RotatorFields> rotator_fields_of(const std::string& line) {
-  const auto f = fields_of(line);
+std::optional<RotatorFields> rotator_split_fields(const std::string& line) {
+  const auto f = split_fields(line);
   if (f.size() < 10 || f[0].empty() || f[0][0] < '0' || f[0][0] > '9') return std::nullopt;
   const std::size_t n = f.size();
   RotatorFields r;
@@ -52,8 +55,8 @@ std::optional<RotatorFields> rotator_fields_of(const std::string& line) {
 
 std::vector<RotatorFields> records_of(const std::string& out) {
   std::vector<RotatorFields> records;
-  for (const auto& line : lines_of(out)) {
-    if (auto r = rotator_fields_of(line)) records.push_back(*r);
+  for (const auto& line : split_lines(out, "\n")) {
+    if (auto r = rotator_split_fields(line)) records.push_back(*r);
   }
   return records;
 }
@@ -98,21 +101,20 @@ TEST_F(LiveRotator, a_pass_across_north_on_a_450_degree_rotator_keeps_every_rule
   // From before the rise to after the set at 3000 times real time, an
   // update every 10 s: the updates at second 50 of each minute fall in the
   // move window.
-  LiveRun run = start_live(MOONTRACK_LIVE_BINARY,
-                           args({"--at", "2026-12-21T06:30:00Z", "--speed", "3000", "--every", "10",
+  Child run(live_program(args({"--at", "2026-12-21T06:30:00Z", "--speed", "3000", "--every", "10",
                                  "--move-seconds", "50-59", "--step", "1", "--az-range", "0,450",
-                                 "--el-range", "0,85", "--park", "180,0"}));
-  ASSERT_TRUE(read_until(run, [&] { return run.out_text.find("2026-12-21T16:40:00Z") != std::string::npos; },
+                                 "--el-range", "0,85", "--park", "180,0"})));
+  ASSERT_TRUE(run.read_until([&] { return run.out().find("2026-12-21T16:40:00Z") != std::string::npos; },
                          120s))
-      << run.err_text;
-  kill(run.pid, SIGTERM);
-  wait_live(run, 30s);
-  EXPECT_EQ(run.term_signal, SIGTERM);
+      << run.err();
+  run.signal(SIGTERM);
+  run.wait(30s);
+  EXPECT_EQ(run.result().term_signal, SIGTERM);
   // The dummy lags far behind a clock this fast, yet it keeps moving in
   // real time: no stall.
-  EXPECT_EQ(run.err_text, "");
+  EXPECT_EQ(run.err(), "");
 
-  const auto header = fields_of(lines_of(run.out_text).at(0));
+  const auto header = split_fields(split_lines(run.out(), "\n").at(0));
   ASSERT_GE(header.size(), 9u);
   EXPECT_EQ(header[header.size() - 7], "rot_cmd_az_deg");
   EXPECT_EQ(header[header.size() - 1], "rot_commands");
@@ -124,7 +126,7 @@ TEST_F(LiveRotator, a_pass_across_north_on_a_450_degree_rotator_keeps_every_rule
   };
   std::vector<Command> commands;
   unsigned long seen = 0;
-  const auto records = records_of(run.out_text);
+  const auto records = records_of(run.out());
   ASSERT_GT(records.size(), 3000u);
   for (const auto& r : records) {
     EXPECT_FALSE(r.az.empty()) << "no reading at " << r.time;
@@ -166,45 +168,45 @@ TEST_F(LiveRotator, a_pass_across_north_on_a_450_degree_rotator_keeps_every_rule
 }
 
 TEST_F(LiveRotator, a_daemon_killed_mid_pass_is_reopened_and_tracking_resumes) {
-  LiveRun run = start_live(MOONTRACK_LIVE_BINARY, args({"--at", "2026-12-21T10:00:00Z", "--speed", "20"}));
-  ASSERT_TRUE(read_until(run, [&] {
-    const auto r = records_of(run.out_text);
+  Child run(live_program(args({"--at", "2026-12-21T10:00:00Z", "--speed", "20"})));
+  ASSERT_TRUE(run.read_until([&] {
+    const auto r = records_of(run.out());
     return !r.empty() && r.back().commands >= 1 && r.back().state == "tracking";
-  }, 20s)) << run.err_text;
+  }, 20s)) << run.err();
 
   daemon_->kill();
-  ASSERT_TRUE(read_until(run, [&] { return run.err_text.find("lost") != std::string::npos; }, 20s));
-  EXPECT_NE(run.err_text.find("moontrack-live: "), std::string::npos) << run.err_text;
-  EXPECT_NE(run.err_text.find("lost: IO error; reopening in 1 s"), std::string::npos) << run.err_text;
-  ASSERT_TRUE(read_until(run, [&] { return records_of(run.out_text).back().state == "lost"; }, 10s));
-  const unsigned long before = records_of(run.out_text).back().commands;
+  ASSERT_TRUE(run.read_until([&] { return run.err().find("lost") != std::string::npos; }, 20s));
+  EXPECT_NE(run.err().find("moontrack-live: "), std::string::npos) << run.err();
+  EXPECT_NE(run.err().find("lost: IO error; reopening in 1 s"), std::string::npos) << run.err();
+  ASSERT_TRUE(run.read_until([&] { return records_of(run.out()).back().state == "lost"; }, 10s));
+  const unsigned long before = records_of(run.out()).back().commands;
 
   std::this_thread::sleep_for(1500ms);  // a few failed reopens
   daemon_ = std::make_unique<RotctldDaemon>(rotctld_, port_);
   ASSERT_TRUE(daemon_->running());
-  ASSERT_TRUE(read_until(run, [&] { return run.err_text.find("reopened") != std::string::npos; }, 30s))
-      << run.err_text;
-  ASSERT_TRUE(read_until(run, [&] {
-    const auto r = records_of(run.out_text).back();
+  ASSERT_TRUE(run.read_until([&] { return run.err().find("reopened") != std::string::npos; }, 30s))
+      << run.err();
+  ASSERT_TRUE(run.read_until([&] {
+    const auto r = records_of(run.out()).back();
     return r.state == "tracking" && r.commands > before;
   }, 20s));
-  kill(run.pid, SIGTERM);
-  wait_live(run, 30s);
-  EXPECT_EQ(run.term_signal, SIGTERM);
+  run.signal(SIGTERM);
+  run.wait(30s);
+  EXPECT_EQ(run.result().term_signal, SIGTERM);
 }
 
 TEST_F(LiveRotator, sigterm_stops_the_rotator_and_restores_the_terminal) {
   // The Moon at azimuth 354: on 0..450 the dummy has a minute's way from 0.
-  LiveRun run = start_live_on_pty(MOONTRACK_LIVE_BINARY,
-                                  args({"--at", "2026-12-21T12:00:00Z", "--az-range", "0,450"}));
-  ASSERT_TRUE(read_until(run, [&] { return run.out_text.find("TRACKING") != std::string::npos &&
-                                           run.out_text.find("Sent  354") != std::string::npos; }, 20s))
-      << run.out_text;
+  Child run(live_program(args({"--at", "2026-12-21T12:00:00Z", "--az-range", "0,450"}))
+                .on_terminal());
+  ASSERT_TRUE(run.read_until([&] { return run.screen().find("TRACKING") != std::string::npos &&
+                                           run.screen().find("Sent  354") != std::string::npos; }, 20s))
+      << run.screen();
   std::this_thread::sleep_for(1500ms);
-  read_some(run, 200ms);
+  run.read_for(200ms);
   // Target, command and reading side by side at the foot of the screen.
   auto screen = test::make_screen(80, 25);
-  test::feed(screen, run.out_text);
+  test::feed(screen, run.screen());
   EXPECT_EQ(screen.unexpected, 0);
   bool rotator_row = false;
   bool positions_row = false;
@@ -221,14 +223,14 @@ TEST_F(LiveRotator, sigterm_stops_the_rotator_and_restores_the_terminal) {
   EXPECT_TRUE(rotator_row);
   EXPECT_TRUE(positions_row);
 
-  kill(run.pid, SIGTERM);
-  wait_live(run, 30s);
-  EXPECT_EQ(run.term_signal, SIGTERM);
+  run.signal(SIGTERM);
+  run.wait(30s);
+  EXPECT_EQ(run.result().term_signal, SIGTERM);
   struct termios after {};
-  ASSERT_EQ(tcgetattr(run.slave, &after), 0);
-  EXPECT_EQ(after.c_lflag, run.before.c_lflag);
-  EXPECT_EQ(after.c_iflag, run.before.c_iflag);
-  EXPECT_EQ(after.c_oflag, run.before.c_oflag);
+  ASSERT_EQ(tcgetattr(run.held_slave(), &after), 0);
+  EXPECT_EQ(after.c_lflag, run.settings_before().c_lflag);
+  EXPECT_EQ(after.c_iflag, run.settings_before().c_iflag);
+  EXPECT_EQ(after.c_oflag, run.settings_before().c_oflag);
 
   // Stopped on its way: it stays where it is instead of going on to 354.
   const rotator::AzEl first = dummy_position();
@@ -238,23 +240,21 @@ TEST_F(LiveRotator, sigterm_stops_the_rotator_and_restores_the_terminal) {
   EXPECT_LT(first.az_deg, 300.0);
   EXPECT_NEAR(second.az_deg, first.az_deg, 0.01);
   EXPECT_NEAR(second.el_deg, first.el_deg, 0.01);
-  close(run.slave);
-  close(run.out);
 }
 
 TEST_F(LiveRotator, a_rotator_that_cannot_be_opened_is_one_line_and_status_1) {
   const int nobody = rotator::test::pick_loopback_port();
   const std::string device = "127.0.0.1:" + std::to_string(nobody);
-  LiveRun run = start_live(MOONTRACK_LIVE_BINARY, {"--locator", "QF22", "--rotator", "2," + device, "--once"});
-  wait_live(run, 20s);
-  EXPECT_EQ(run.exit_status, 1);
-  EXPECT_EQ(run.out_text, "");
-  EXPECT_EQ(run.err_text, "moontrack-live: cannot open the rotator model 2 (NET rotctl) at " + device + ": IO error\n");
+  Child run(live_program({"--locator", "QF22", "--rotator", "2," + device, "--once"}));
+  run.wait(20s);
+  EXPECT_EQ(run.result().exit_status, 1);
+  EXPECT_EQ(run.out(), "");
+  EXPECT_EQ(run.err(), "moontrack-live: cannot open the rotator model 2 (NET rotctl) at " + device + ": IO error\n");
 
-  LiveRun unknown = start_live(MOONTRACK_LIVE_BINARY, {"--locator", "QF22", "--rotator", "999999", "--once"});
-  wait_live(unknown, 20s);
-  EXPECT_EQ(unknown.exit_status, 1);
-  EXPECT_EQ(unknown.err_text,
+  Child unknown(live_program({"--locator", "QF22", "--rotator", "999999", "--once"}));
+  unknown.wait(20s);
+  EXPECT_EQ(unknown.result().exit_status, 1);
+  EXPECT_EQ(unknown.err(),
             "moontrack-live: cannot open the rotator model 999999: no such rotator model in Hamlib (rotctl -l lists them)\n");
 }
 
@@ -268,12 +268,12 @@ TEST_F(LiveRotator, refuses_rotator_options_it_cannot_read_with_status_2) {
       {{"--speed", "0"}, "--speed: '0' is not"},
   };
   for (const auto& c : cases) {
-    LiveRun run = start_live(MOONTRACK_LIVE_BINARY, args(c.options));
-    wait_live(run, 20s);
-    EXPECT_EQ(run.exit_status, 2) << c.message_part;
-    EXPECT_EQ(run.out_text, "") << c.message_part;
-    EXPECT_NE(run.err_text.find(c.message_part), std::string::npos) << run.err_text;
-    EXPECT_EQ(lines_of(run.err_text).size(), 1u) << run.err_text;
+    Child run(live_program(args(c.options)));
+    run.wait(20s);
+    EXPECT_EQ(run.result().exit_status, 2) << c.message_part;
+    EXPECT_EQ(run.out(), "") << c.message_part;
+    EXPECT_NE(run.err().find(c.message_part), std::string::npos) << run.err();
+    EXPECT_EQ(split_lines(run.err(), "\n").size(), 1u) << run.err();
   }
 }
 
