@@ -2,14 +2,12 @@
 // The live program keeps the signal dispositions its parent leaves ignored:
 // started as nohup starts it, it outlives the hang-up of its terminal.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 
-#include "live_runner.h"
-#include "program_runner.h"
+#include "live_program.h"
+#include "support/child_process.h"
 
 namespace moontrack::e2e {
 namespace {
@@ -20,33 +18,31 @@ namespace {
 #define SKIP_WITHOUT_LIVE() (void)0
 #endif
 
+using harness::Child;
+using harness::Result;
+using harness::same_settings;
+
 TEST(LiveSignals, a_hang_up_ends_the_program_unless_its_parent_left_it_ignored) {
   SKIP_WITHOUT_LIVE();
   for (const bool hang_up_ignored : {false, true}) {
     SCOPED_TRACE(hang_up_ignored ? "SIGHUP ignored, as by nohup" : "SIGHUP at its default");
-    // The child inherits the disposition across exec.
-    struct sigaction before {};
-    struct sigaction start {};
-    start.sa_handler = hang_up_ignored ? SIG_IGN : SIG_DFL;
-    sigaction(SIGHUP, &start, &before);
-    PtySession s = start_live_on_pty({"--locator", "JO62"}, scratch_folder());
-    sigaction(SIGHUP, &before, nullptr);
-    ASSERT_TRUE(wait_for(s, "Self-echo Doppler")) << s.screen;
+    harness::ChildSpec spec = live_program({"--locator", "JO62"}, scratch_folder()).on_terminal();
+    if (hang_up_ignored) spec.ignoring(SIGHUP);
+    Child s(spec);
+    ASSERT_TRUE(s.read_until("Self-echo Doppler")) << s.screen();
 
-    kill(s.pid, SIGHUP);
+    s.signal(SIGHUP);
     if (hang_up_ignored) {
       // It goes on drawing: after the frame in hand, the clock row of the
       // next update.
-      drain(s, std::chrono::milliseconds(300));
-      EXPECT_TRUE(wait_for(s, " UTC", s.screen.size(), std::chrono::milliseconds(5000)));
-      int status = 0;
-      EXPECT_EQ(waitpid(s.pid, &status, WNOHANG), 0) << "ended by the ignored SIGHUP";
-      kill(s.pid, SIGTERM);
+      s.drain(std::chrono::milliseconds(300));
+      EXPECT_TRUE(s.read_until(" UTC", std::chrono::milliseconds(5000), s.screen().size()));
+      EXPECT_TRUE(s.running()) << "ended by the ignored SIGHUP";
+      s.signal(SIGTERM);
     }
-    const RunResult r = wait_exit(s);
+    const Result& r = s.wait();
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.term_signal, hang_up_ignored ? SIGTERM : SIGHUP);
-    end_session(s);
   }
 }
 
@@ -56,15 +52,14 @@ TEST(LiveSignals, an_interrupt_ends_by_itself_and_a_quit_ends_normally) {
   SKIP_WITHOUT_LIVE();
   for (const int sig : {SIGINT, SIGQUIT}) {
     SCOPED_TRACE(sig);
-    PtySession s = start_live_on_pty({"--locator", "JO62"}, scratch_folder());
-    ASSERT_TRUE(wait_for(s, "Self-echo Doppler")) << s.screen;
-    kill(s.pid, sig);
-    const RunResult r = wait_exit(s);
+    Child s(live_program({"--locator", "JO62"}, scratch_folder()).on_terminal());
+    ASSERT_TRUE(s.read_until("Self-echo Doppler")) << s.screen();
+    s.signal(sig);
+    const Result& r = s.wait();
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.term_signal, sig == SIGINT ? SIGINT : 0);
     EXPECT_EQ(r.exit_status, sig == SIGINT ? -1 : 0);
-    EXPECT_TRUE(same_settings(pty_settings(s), s.before));
-    end_session(s);
+    EXPECT_TRUE(same_settings(s.terminal_settings(), s.settings_before()));
   }
 }
 
