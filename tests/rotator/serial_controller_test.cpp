@@ -1,0 +1,479 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The test serial controller: its command answers alone, then the program on
+// its pseudo-terminal driven through Hamlib's model 603 by the project's own
+// rotator device, as a station's serial port would be (skipped, with a
+// message, in a build without Hamlib).
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "rotator/rotator_device.h"
+#include "rotator/serial_controller/controller_model.h"
+
+extern char** environ;
+
+namespace moontrack::rotator::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+constexpr int gs232b_model = 603;
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double posix_now() {
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// ---- The model alone: what Hamlib never sends, or never reads back ----
+
+TEST(SerialControllerModel, answers_reads_and_refuses_what_it_does_not_know) {
+  struct Case {
+    const char* command;
+    std::optional<std::string> answer;
+  };
+  const Case cases[] = {
+      {"C2", "AZ=005  EL=090\r\n"},  // whole degrees, three digits each
+      {"C", "AZ=005\r\n"},
+      {"B", "EL=090\r\n"},
+      {"", std::nullopt},  // the CR Hamlib sends after each command
+      {"X4", std::nullopt},
+      {"W451 010", "?>\r\n"},  // past the azimuth stop
+      {"W010 181", "?>\r\n"},
+      {"W10", "?>\r\n"},
+      {"W010 010x", "?>\r\n"},
+      {"M", "?>\r\n"},
+      {"X5", "?>\r\n"},
+      {"C3", "?>\r\n"},
+      {"SX", "?>\r\n"},
+      {"Q", "?>\r\n"},
+  };
+  for (const Case& c : cases) {
+    ControllerModel model(2.0, 1.0, 4.6, 89.5, 0.0);
+    EXPECT_EQ(model.command(c.command, 0.0), c.answer) << '"' << c.command << '"';
+    EXPECT_FALSE(model.az().moving || model.el().moving) << '"' << c.command << '"';
+  }
+}
+
+TEST(SerialControllerModel, each_axis_turns_at_its_rate_straight_to_its_target_or_limit) {
+  struct Case {
+    double az, el;  // at the start
+    const char* command;
+    double after_s;
+    double want_az, want_el;
+  };
+  const Case cases[] = {
+      {440, 0, "W010 000", 10, 420, 0},    // down through the middle, not over the stop
+      {10, 0, "W350 000", 10, 30, 0},      // up, never below 10
+      {0, 0, "W100 050", 10, 20, 10},      // 2 and 1 degrees a second
+      {0, 0, "W004 002", 10, 4, 2},        // arrives and stays
+      {100, 10, "M090", 10, 90, 10},       // the azimuth alone
+      {440, 0, "R", 10, 450, 0},           // to the clockwise stop
+      {5, 0, "L", 10, 0, 0},
+      {0, 175, "U", 10, 0, 180},
+      {0, 5, "D", 10, 0, 0},
+  };
+  for (const Case& c : cases) {
+    ControllerModel model(2.0, 1.0, c.az, c.el, 0.0);
+    model.command(c.command, 0.0);
+    model.advance(c.after_s);
+    EXPECT_DOUBLE_EQ(model.az().position_deg, c.want_az) << c.command << " from " << c.az;
+    EXPECT_DOUBLE_EQ(model.el().position_deg, c.want_el) << c.command << " from " << c.el;
+  }
+}
+
+TEST(SerialControllerModel, a_stop_holds_the_axes_it_names) {
+  struct Case {
+    const char* stop;
+    double want_az, want_el;
+  };
+  for (const Case& c : {Case{"S", 2, 1}, Case{"A", 2, 5}, Case{"E", 10, 1}}) {
+    ControllerModel model(2.0, 1.0, 0, 0, 0.0);
+    model.command("W100 050", 0.0);
+    model.command(c.stop, 1.0);
+    model.advance(5.0);
+    EXPECT_DOUBLE_EQ(model.az().position_deg, c.want_az) << c.stop;
+    EXPECT_DOUBLE_EQ(model.el().position_deg, c.want_el) << c.stop;
+  }
+}
+
+// ---- The program ----
+
+struct Finished {
+  int status = -1;  // the exit status, or -1 when it did not exit
+  std::string out, err;
+};
+
+std::string read_text(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+fs::path make_scratch() {
+  std::string pattern = (fs::temp_directory_path() / "serial-controller-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return {};
+  return pattern;
+}
+
+pid_t spawn(const std::vector<std::string>& args, const fs::path& out, const fs::path& err) {
+  std::vector<std::string> all{MOONTRACK_SERIAL_CONTROLLER};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+int wait_status(pid_t pid) {
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+Finished run_to_end(const std::vector<std::string>& args) {
+  const fs::path scratch = make_scratch();
+  Finished f;
+  const pid_t pid = spawn(args, scratch / "out", scratch / "err");
+  if (pid > 0) f.status = wait_status(pid);
+  f.out = read_text(scratch / "out");
+  f.err = read_text(scratch / "err");
+  fs::remove_all(scratch);
+  return f;
+}
+
+TEST(SerialControllerProgram, help_and_one_line_for_a_bad_option) {
+  const Finished help = run_to_end({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: serial_controller [OPTION]...\n", 0), 0u) << help.out;
+
+  const std::vector<std::vector<std::string>> bad = {
+      {"--no-such-option"}, {"--az-rate"},        {"--az-rate", "0"},       {"--el-rate=fast"},
+      {"--start", "460,0"}, {"--start", "10"},    {"--reply-delay", "-1"},  {"--silent=yes"},
+      {"--log="},
+  };
+  for (const auto& args : bad) {
+    const Finished f = run_to_end(args);
+    EXPECT_EQ(f.status, 2) << args[0];
+    EXPECT_EQ(f.err.rfind("serial_controller: ", 0), 0u) << f.err;
+    EXPECT_EQ(std::count(f.err.begin(), f.err.end(), '\n'), 1) << f.err;
+    EXPECT_EQ(f.out, "") << args[0];
+  }
+}
+
+// One controller process on its pseudo-terminal, with a log and a link.
+class ControllerProcess {
+ public:
+  explicit ControllerProcess(std::vector<std::string> args) : scratch_(make_scratch()) {
+    for (const char* file : {"--path-file", "--log", "--link"}) {
+      args.push_back(file);
+      args.push_back((scratch_ / (file + 2)).string());
+    }
+    pid_ = spawn(args, scratch_ / "out", scratch_ / "err");
+    const auto until = Clock::now() + 10s;
+    while (pid_ > 0 && Clock::now() < until && !fs::exists(scratch_ / "path-file")) {
+      std::this_thread::sleep_for(20ms);
+    }
+    std::string line = read_text(scratch_ / "path-file");
+    while (!line.empty() && line.back() == '\n') line.pop_back();
+    path_ = line;
+  }
+  ~ControllerProcess() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      wait_status(pid_);
+    }
+    fs::remove_all(scratch_);
+  }
+  ControllerProcess(const ControllerProcess&) = delete;
+  ControllerProcess& operator=(const ControllerProcess&) = delete;
+
+  // The slave's path, empty when the program did not make one.
+  const std::string& path() const { return path_; }
+  fs::path link() const { return scratch_ / "link"; }
+  std::string errors() const { return read_text(scratch_ / "err"); }
+  void signal(int number) const { ::kill(pid_, number); }
+
+  // Ends it with SIGTERM; returns its exit status.
+  int end() {
+    ::kill(pid_, SIGTERM);
+    const int status = wait_status(pid_);
+    pid_ = -1;
+    return status;
+  }
+
+  struct LogLine {
+    double posix_s;
+    std::string utc;
+    double az, el;
+    std::string kind, bytes;
+  };
+  std::vector<LogLine> log() const {
+    static const std::regex line(R"re(^(\d+\.\d{3}) (\S+) az=(\S+) el=(\S+) (rx|tx|note) "(.*)"$)re");
+    std::vector<LogLine> lines;
+    std::ifstream in(scratch_ / "log");
+    for (std::string text; std::getline(in, text);) {
+      std::smatch m;
+      if (!std::regex_match(text, m, line)) {
+        ADD_FAILURE() << "a log line out of its format: " << text;
+        continue;
+      }
+      lines.push_back({std::stod(m[1]), m[2], std::stod(m[3]), std::stod(m[4]), m[5], m[6]});
+    }
+    return lines;
+  }
+
+ private:
+  fs::path scratch_;
+  pid_t pid_ = -1;
+  std::string path_;
+};
+
+class SerialController : public ::testing::Test {
+ protected:
+  void SetUp() override {
+#ifdef MOONTRACK_NO_HAMLIB
+    GTEST_SKIP() << "this build has no Hamlib (install libhamlib-dev and configure again)";
+#endif
+  }
+
+  // Starts the controller and opens it through Hamlib.
+  void start(std::vector<std::string> args, std::vector<std::pair<std::string, std::string>> conf = {}) {
+    controller_ = std::make_unique<ControllerProcess>(std::move(args));
+    ASSERT_FALSE(controller_->path().empty()) << "the controller made no port: " << controller_->errors();
+    rotator_ = make_hamlib_rotator({gs232b_model, controller_->path(), std::move(conf)});
+    ASSERT_EQ(rotator_->open(), std::nullopt);
+  }
+
+  AzEl read() {
+    AzEl reading;
+    EXPECT_EQ(rotator_->get_position(reading), std::nullopt);
+    return reading;
+  }
+
+  std::unique_ptr<ControllerProcess> controller_;
+  std::unique_ptr<RotatorDevice> rotator_;
+};
+
+bool whole(double deg) { return deg == std::floor(deg); }
+
+TEST_F(SerialController, a_position_set_is_read_back_in_whole_degrees_at_the_slew_rate) {
+  const double az_rate = 30.0, el_rate = 15.0;  // 90° and 45° in 3 s
+  start({"--az-rate", "30", "--el-rate", "15"});
+  const auto set_at = Clock::now();
+  ASSERT_EQ(rotator_->set_position({90.0, 45.0}), std::nullopt);
+  AzEl last{0.0, 0.0};
+  bool between = false;
+  double arrived_s = -1.0;
+  while (seconds_since(set_at) < 15.0) {
+    const AzEl r = read();
+    const double t = seconds_since(set_at);  // an upper bound on the slew time
+    ASSERT_TRUE(whole(r.az_deg) && whole(r.el_deg)) << r.az_deg << " " << r.el_deg;
+    EXPECT_LE(r.az_deg, az_rate * t + 1.0) << "faster than its rate at " << t << " s";
+    EXPECT_LE(r.el_deg, el_rate * t + 1.0) << "faster than its rate at " << t << " s";
+    EXPECT_GE(r.az_deg, last.az_deg);
+    EXPECT_GE(r.el_deg, last.el_deg);
+    if (r.az_deg > 10 && r.az_deg < 80) between = true;
+    last = r;
+    if (r.az_deg == 90.0 && r.el_deg == 45.0) {
+      arrived_s = t;
+      break;
+    }
+    std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_TRUE(between) << "it slews, it does not jump";
+  EXPECT_GE(arrived_s, 2.5);
+  EXPECT_LE(arrived_s, 6.0) << "3 s at the rates given, with room for a busy machine";
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(read().az_deg, 90.0) << "it stays where it arrived";
+}
+
+TEST_F(SerialController, azimuths_turn_along_the_controller_range_never_through_its_stop) {
+  struct Case {
+    const char* start;
+    double from, to;     // the controller's own azimuths
+    double commanded;    // what the station asks Hamlib for
+    const char* sent;    // what Hamlib sends
+  };
+  const Case cases[] = {
+      {"10,0", 10, 350, -10, "W350 000"},  // a negative azimuth is sent as +360
+      {"400,0", 400, 20, 20, "W020 000"},
+      {"20,0", 20, 440, 440, "W440 000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sent);
+    start({"--az-rate", "200", "--start", c.start});
+    ASSERT_EQ(rotator_->set_position({c.commanded, 0.0}), std::nullopt);
+    const double up = c.to > c.from ? 1.0 : -1.0;
+    double last = c.from;
+    bool between = false;
+    const auto until = Clock::now() + 15s;
+    while (last != c.to && Clock::now() < until) {
+      const double az = read().az_deg;
+      EXPECT_GE((az - last) * up, 0.0) << "turned back from " << last << " to " << az;
+      EXPECT_GE((az - c.from) * up, 0.0) << az << " is past the start, toward the stop";
+      if (std::fabs(az - c.from) > 5 && std::fabs(az - c.to) > 5) between = true;
+      last = az;
+      std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_EQ(last, c.to);
+    EXPECT_TRUE(between);
+    bool sent = false;
+    for (const auto& line : controller_->log()) sent = sent || (line.kind == "rx" && line.bytes == c.sent);
+    EXPECT_TRUE(sent) << "Hamlib sent something else";
+    rotator_->close();
+  }
+}
+
+TEST_F(SerialController, a_stop_halts_the_slew_where_it_is) {
+  start({"--az-rate", "20"});
+  ASSERT_EQ(rotator_->set_position({300.0, 0.0}), std::nullopt);
+  std::this_thread::sleep_for(1s);
+  ASSERT_EQ(rotator_->stop(), std::nullopt);
+  const double stopped = read().az_deg;
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(read().az_deg, stopped);
+  EXPECT_GE(stopped, 10.0);
+  EXPECT_LE(stopped, 100.0) << "20° a second for about a second";
+}
+
+TEST_F(SerialController, the_log_records_each_command_and_answer_with_its_time_and_the_position) {
+  start({"--az-rate", "10", "--el-rate", "10"});
+  const double before = posix_now();
+  ASSERT_EQ(rotator_->set_position({30.0, 10.0}), std::nullopt);
+  std::this_thread::sleep_for(1500ms);
+  const AzEl reading = read();
+  ASSERT_EQ(rotator_->stop(), std::nullopt);
+  const double after = posix_now();
+
+  std::vector<std::string> events;
+  double previous = 0.0;
+  for (const auto& line : controller_->log()) {
+    if (line.kind == "note") continue;
+    events.push_back(line.kind + " " + line.bytes);
+    EXPECT_GE(line.posix_s, before - 0.002);
+    EXPECT_LE(line.posix_s, after + 0.002);
+    EXPECT_GE(line.posix_s, previous);
+    previous = line.posix_s;
+    // The clock time is the same instant in UTC.
+    const auto seconds = static_cast<std::time_t>(line.posix_s);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[40];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+    char ms[8];
+    std::snprintf(ms, sizeof ms, ".%03d", static_cast<int>(std::lround(std::fmod(line.posix_s, 1.0) * 1000)) % 1000);
+    EXPECT_EQ(line.utc, std::string(text) + ms + "Z");
+    if (line.kind == "tx") {
+      EXPECT_NEAR(line.az, reading.az_deg, 0.5) << "the position logged is the one answered";
+      EXPECT_NEAR(line.el, reading.el_deg, 0.5);
+      EXPECT_GT(line.az, 5.0) << "1.5 s at 10° a second";
+    }
+  }
+  char answer[40];
+  std::snprintf(answer, sizeof answer, "tx AZ=%03d  EL=%03d\\r\\n", static_cast<int>(reading.az_deg),
+                static_cast<int>(reading.el_deg));
+  const std::vector<std::string> want = {"rx W030 010", "rx ", "rx C2", answer, "rx S", "rx "};
+  EXPECT_EQ(events, want);
+}
+
+TEST_F(SerialController, faults_reach_the_station_as_hamlib_reports_them) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::pair<std::string, std::string>> conf;
+    std::optional<std::string> fault;
+    double min_s, max_s;  // how long the reading takes
+  };
+  // Hamlib waits 0.4 s for an answer and sends the command four times in
+  // all, 0.45 s apart: an answer later than that is never read; one a second
+  // late is taken by a later try, and the reading succeeds, late.
+  const Case cases[] = {
+      {"silent", {"--silent"}, {}, "Communication timed out", 1.4, 8.0},
+      {"later than all the tries", {"--reply-delay", "2.5"}, {}, "Communication timed out", 1.4, 8.0},
+      {"late, within the tries", {"--reply-delay", "1"}, {}, std::nullopt, 0.9, 3.0},
+      {"late, Hamlib waiting longer", {"--reply-delay", "2.5"}, {{"timeout", "4000"}}, std::nullopt, 2.4, 6.0},
+      {"garbage", {"--garbage"}, {}, "Protocol error", 0.0, 3.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(c.args, c.conf);  // the model sends nothing at open: every one opens
+    AzEl reading{-1.0, -1.0};
+    const auto asked = Clock::now();
+    EXPECT_EQ(rotator_->get_position(reading), c.fault);
+    const double took = seconds_since(asked);
+    EXPECT_GE(took, c.min_s);
+    EXPECT_LE(took, c.max_s);
+    if (!c.fault) {
+      EXPECT_EQ(reading.az_deg, 0.0);
+    }
+    // A move is still obeyed, answered or not.
+    EXPECT_EQ(rotator_->set_position({10.0, 0.0}), std::nullopt);
+    rotator_->close();
+  }
+}
+
+TEST_F(SerialController, a_closed_port_fails_the_client_and_its_name_goes_away) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool by_signal;
+  };
+  for (const Case& c : {Case{"after a time", {"--close-after", "1"}, false}, Case{"at SIGUSR1", {}, true}}) {
+    SCOPED_TRACE(c.name);
+    const auto started = Clock::now();
+    start(c.args);
+    EXPECT_TRUE(fs::is_symlink(controller_->link()));
+    read();
+    if (c.by_signal) controller_->signal(SIGUSR1);
+    std::this_thread::sleep_until(started + 1500ms);
+    AzEl reading;
+    EXPECT_EQ(rotator_->get_position(reading), "IO error");
+    rotator_->close();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(controller_->link())));
+    auto again = make_hamlib_rotator({gs232b_model, controller_->link().string(), {}});
+    EXPECT_EQ(again->open(), "IO error");
+    EXPECT_EQ(controller_->end(), 0);
+  }
+}
+
+TEST_F(SerialController, ends_cleanly_on_sigterm) {
+  start({});
+  read();
+  EXPECT_EQ(controller_->end(), 0);
+  const auto log = controller_->log();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back().kind, "note");
+  EXPECT_EQ(log.back().bytes, "end on signal 15");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(controller_->link())));
+}
+
+}  // namespace
+}  // namespace moontrack::rotator::test
