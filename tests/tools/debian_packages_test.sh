@@ -17,10 +17,14 @@ done
 
 # The installed packages are the lines of $STATE; apt-get install adds to it
 # unless FAKE_APT=fail. Every call goes to $CALLS with what it read on stdin.
+# A line NAME:ARCH is a package of another architecture: dpkg-query lists it
+# under NAME with its qualified name, as it lists multiarch packages.
 cat >"$bin/dpkg-query" <<'FAKE'
 #!/usr/bin/env bash
 shift 2
-for p in "$@"; do grep -qx -- "$p" "$STATE" && echo "$p ii "; done
+for p in "$@"; do
+  grep -x -e "${p%%:*}" -e "${p%%:*}:.*" "$STATE" | while read -r q; do echo "${p%%:*} ii  $q"; done
+done
 exit 0
 FAKE
 cat >"$bin/apt-get" <<'FAKE'
@@ -102,6 +106,10 @@ case_ root_installs_what_is_missing 0 none yes "$tools" 0 run 0 \
   "^apt-get update -q <>.*"$'\n'"$inst" \
   "to print through the CUPS spooler: libcups2-dev$ && to build the live program and its rotator control: $live$"
 case_ only_the_live_group_missing_installs_it_alone 0 none yes "$tools libcups2-dev pkg-config" 0 run 0 \
+  "^apt-get install -q -y --no-install-recommends liberfa-dev libhamlib-dev <>" \
+  "rotator control: liberfa-dev libhamlib-dev$"
+case_ another_architectures_library_does_not_stand_for_the_own \
+  0 none yes "$tools libcups2-dev pkg-config liberfa-dev:arm64 libhamlib-dev:armhf" 0 run 0 \
   "^apt-get install -q -y --no-install-recommends liberfa-dev libhamlib-dev <>" \
   "rotator control: liberfa-dev libhamlib-dev$"
 case_ nothing_missing_installs_nothing 1000 yes yes "$tools libcups2-dev $live" 0 run 0 "" ""
