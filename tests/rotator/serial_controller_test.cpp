@@ -5,29 +5,57 @@
 // message, in a build without Hamlib).
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <ostream>
 #include <regex>
 #include <sstream>
 #include <thread>
 #include <vector>
 
+#ifndef MOONTRACK_NO_HAMLIB
+#include <hamlib/rig.h>
+#endif
+
+#include "base/fault.h"
 #include "rotator/rotator_device.h"
 #include "rotator/serial_controller/controller_model.h"
+#include "support/child_process.h"
 
-extern char** environ;
+namespace moontrack {
+
+// A fault as a failed check shows it.
+static void PrintTo(const Fault& fault, std::ostream* out) {
+  *out << (fault.kind == FaultKind::device ? "device" : "usage") << " fault \"" << fault.text
+       << "\" (code " << fault.code << ")";
+}
+
+}  // namespace moontrack
 
 namespace moontrack::rotator::test {
 namespace {
+
+// Hamlib's codes for the faults below, as its calls return them. (A build
+// without Hamlib skips the tests that use them.)
+#ifdef MOONTRACK_NO_HAMLIB
+constexpr int hamlib_timed_out = 0, hamlib_protocol_error = 0, hamlib_io_error = 0;
+#else
+constexpr int hamlib_timed_out = -RIG_ETIMEOUT;
+constexpr int hamlib_protocol_error = -RIG_EPROTO;
+constexpr int hamlib_io_error = -RIG_EIO;
+#endif
+
+// The fault of a reading, none when it gave a position.
+std::optional<Fault> fault_of(const Result<AzEl>& reading) {
+  if (reading) return std::nullopt;
+  return reading.fault();
+}
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -117,11 +145,6 @@ TEST(SerialControllerModel, a_stop_holds_the_axes_it_names) {
 
 // ---- The program ----
 
-struct Finished {
-  int status = -1;  // the exit status, or -1 when it did not exit
-  std::string out, err;
-};
-
 std::string read_text(const fs::path& path) {
   std::ifstream in(path);
   std::stringstream text;
@@ -135,43 +158,21 @@ fs::path make_scratch() {
   return pattern;
 }
 
-pid_t spawn(const std::vector<std::string>& args, const fs::path& out, const fs::path& err) {
-  std::vector<std::string> all{MOONTRACK_SERIAL_CONTROLLER};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
+// The controller with `args`, reading nothing; its output and errors are read.
+harness::ChildSpec controller(std::vector<std::string> args) {
+  return harness::ChildSpec(MOONTRACK_SERIAL_CONTROLLER)
+      .with_arguments(std::move(args))
+      .input_from(harness::Stream::null());
 }
 
-int wait_status(pid_t pid) {
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-Finished run_to_end(const std::vector<std::string>& args) {
-  const fs::path scratch = make_scratch();
-  Finished f;
-  const pid_t pid = spawn(args, scratch / "out", scratch / "err");
-  if (pid > 0) f.status = wait_status(pid);
-  f.out = read_text(scratch / "out");
-  f.err = read_text(scratch / "err");
-  fs::remove_all(scratch);
-  return f;
+harness::Result run_to_end(const std::vector<std::string>& args) {
+  harness::Child child(controller(args));
+  return child.wait();
 }
 
 TEST(SerialControllerProgram, help_and_one_line_for_a_bad_option) {
-  const Finished help = run_to_end({"--help"});
-  EXPECT_EQ(help.status, 0);
+  const harness::Result help = run_to_end({"--help"});
+  EXPECT_EQ(help.exit_status, 0);
   EXPECT_EQ(help.out.rfind("Usage: serial_controller [OPTION]...\n", 0), 0u) << help.out;
 
   const std::vector<std::vector<std::string>> bad = {
@@ -180,8 +181,8 @@ TEST(SerialControllerProgram, help_and_one_line_for_a_bad_option) {
       {"--log="},
   };
   for (const auto& args : bad) {
-    const Finished f = run_to_end(args);
-    EXPECT_EQ(f.status, 2) << args[0];
+    const harness::Result f = run_to_end(args);
+    EXPECT_EQ(f.exit_status, 2) << args[0];
     EXPECT_EQ(f.err.rfind("serial_controller: ", 0), 0u) << f.err;
     EXPECT_EQ(std::count(f.err.begin(), f.err.end(), '\n'), 1) << f.err;
     EXPECT_EQ(f.out, "") << args[0];
@@ -196,20 +197,15 @@ class ControllerProcess {
       args.push_back(file);
       args.push_back((scratch_ / (file + 2)).string());
     }
-    pid_ = spawn(args, scratch_ / "out", scratch_ / "err");
-    const auto until = Clock::now() + 10s;
-    while (pid_ > 0 && Clock::now() < until && !fs::exists(scratch_ / "path-file")) {
-      std::this_thread::sleep_for(20ms);
-    }
+    child_.emplace(controller(std::move(args)));
+    // The file is written whole and renamed into place: once there, it holds the path.
+    child_->read_until([this] { return fs::exists(scratch_ / "path-file"); }, 10s);
     std::string line = read_text(scratch_ / "path-file");
     while (!line.empty() && line.back() == '\n') line.pop_back();
     path_ = line;
   }
   ~ControllerProcess() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      wait_status(pid_);
-    }
+    child_.reset();  // killed if it still runs
     fs::remove_all(scratch_);
   }
   ControllerProcess(const ControllerProcess&) = delete;
@@ -218,15 +214,14 @@ class ControllerProcess {
   // The slave's path, empty when the program did not make one.
   const std::string& path() const { return path_; }
   fs::path link() const { return scratch_ / "link"; }
-  std::string errors() const { return read_text(scratch_ / "err"); }
-  void signal(int number) const { ::kill(pid_, number); }
+  // What it wrote to standard error while it was read.
+  const std::string& errors() const { return child_->err(); }
+  void signal(int number) { child_->signal(number); }
 
-  // Ends it with SIGTERM; returns its exit status.
+  // Ends it with SIGTERM; returns its exit status (-1 when it did not exit).
   int end() {
-    ::kill(pid_, SIGTERM);
-    const int status = wait_status(pid_);
-    pid_ = -1;
-    return status;
+    child_->signal(SIGTERM);
+    return child_->wait().exit_status;
   }
 
   struct LogLine {
@@ -252,7 +247,7 @@ class ControllerProcess {
 
  private:
   fs::path scratch_;
-  pid_t pid_ = -1;
+  std::optional<harness::Child> child_;
   std::string path_;
 };
 
@@ -272,10 +267,11 @@ class SerialController : public ::testing::Test {
     ASSERT_EQ(rotator_->open(), std::nullopt);
   }
 
+  // A reading that succeeds; the origin, after a failed check, when it does not.
   AzEl read() {
-    AzEl reading;
-    EXPECT_EQ(rotator_->get_position(reading), std::nullopt);
-    return reading;
+    const Result<AzEl> reading = rotator_->get_position();
+    EXPECT_EQ(fault_of(reading), std::nullopt);
+    return reading ? *reading : AzEl{};
   }
 
   std::unique_ptr<ControllerProcess> controller_;
@@ -409,30 +405,31 @@ TEST_F(SerialController, faults_reach_the_station_as_hamlib_reports_them) {
     const char* name;
     std::vector<std::string> args;
     std::vector<std::pair<std::string, std::string>> conf;
-    std::optional<std::string> fault;
+    std::optional<Fault> fault;  // with Hamlib's own code
     double min_s, max_s;  // how long the reading takes
   };
   // Hamlib waits 0.4 s for an answer and sends the command four times in
   // all, 0.45 s apart: an answer later than that is never read; one a second
   // late is taken by a later try, and the reading succeeds, late.
   const Case cases[] = {
-      {"silent", {"--silent"}, {}, "Communication timed out", 1.4, 8.0},
-      {"later than all the tries", {"--reply-delay", "2.5"}, {}, "Communication timed out", 1.4, 8.0},
+      {"silent", {"--silent"}, {}, Fault::device("Communication timed out", hamlib_timed_out), 1.4, 8.0},
+      {"later than all the tries", {"--reply-delay", "2.5"}, {},
+       Fault::device("Communication timed out", hamlib_timed_out), 1.4, 8.0},
       {"late, within the tries", {"--reply-delay", "1"}, {}, std::nullopt, 0.9, 3.0},
       {"late, Hamlib waiting longer", {"--reply-delay", "2.5"}, {{"timeout", "4000"}}, std::nullopt, 2.4, 6.0},
-      {"garbage", {"--garbage"}, {}, "Protocol error", 0.0, 3.0},
+      {"garbage", {"--garbage"}, {}, Fault::device("Protocol error", hamlib_protocol_error), 0.0, 3.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     start(c.args, c.conf);  // the model sends nothing at open: every one opens
-    AzEl reading{-1.0, -1.0};
     const auto asked = Clock::now();
-    EXPECT_EQ(rotator_->get_position(reading), c.fault);
+    const Result<AzEl> reading = rotator_->get_position();
     const double took = seconds_since(asked);
+    EXPECT_EQ(fault_of(reading), c.fault);
     EXPECT_GE(took, c.min_s);
     EXPECT_LE(took, c.max_s);
-    if (!c.fault) {
-      EXPECT_EQ(reading.az_deg, 0.0);
+    if (!c.fault && reading) {
+      EXPECT_EQ(reading->az_deg, 0.0);
     }
     // A move is still obeyed, answered or not.
     EXPECT_EQ(rotator_->set_position({10.0, 0.0}), std::nullopt);
@@ -454,12 +451,11 @@ TEST_F(SerialController, a_closed_port_fails_the_client_and_its_name_goes_away) 
     read();
     if (c.by_signal) controller_->signal(SIGUSR1);
     std::this_thread::sleep_until(started + 1500ms);
-    AzEl reading;
-    EXPECT_EQ(rotator_->get_position(reading), "IO error");
+    EXPECT_EQ(fault_of(rotator_->get_position()), Fault::device("IO error", hamlib_io_error));
     rotator_->close();
     EXPECT_FALSE(fs::exists(fs::symlink_status(controller_->link())));
     auto again = make_hamlib_rotator({gs232b_model, controller_->link().string(), {}});
-    EXPECT_EQ(again->open(), "IO error");
+    EXPECT_EQ(again->open(), Fault::device("IO error", hamlib_io_error));
     EXPECT_EQ(controller_->end(), 0);
   }
 }
