@@ -69,4 +69,11 @@ class Result {
 // with "..." after, so that a message stays one short line.
 std::string shown(std::string_view text);
 
+// Text from outside that a message shows whole, such as a path made from the
+// environment: printable ASCII kept, any other byte and the backslash as
+// \xHH (two upper-case hexadecimal digits), as the table program shows its
+// arguments, so that no control byte reaches the terminal and the text can
+// still be read back exactly.
+std::string escaped(std::string_view text);
+
 }  // namespace moontrack

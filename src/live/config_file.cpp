@@ -81,7 +81,11 @@ std::optional<Fault> read_config_text(std::string_view text, std::string_view fi
 
 std::optional<Fault> read_config_file(const std::string& path, LiveSettings& s) {
   if (path.empty()) return std::nullopt;
-  const auto refused = [&path](const std::string& why) { return Fault::usage(path + ": cannot read: " + why); };
+  // The path comes from the environment: shown with its control bytes escaped.
+  const std::string path_shown = escaped(path);
+  const auto refused = [&path_shown](const std::string& why) {
+    return Fault::usage(path_shown + ": cannot read: " + why);
+  };
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
   // No file, or a path through something that is not a folder: nothing to read.
@@ -97,7 +101,7 @@ std::optional<Fault> read_config_file(const std::string& path, LiveSettings& s) 
   std::ostringstream text;
   text << in.rdbuf();
   if (in.bad()) return refused(std::strerror(errno));
-  return read_config_text(text.str(), path, s);
+  return read_config_text(text.str(), path_shown, s);
 }
 
 }  // namespace moontrack

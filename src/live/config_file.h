@@ -19,7 +19,7 @@ namespace moontrack {
 std::string config_file_path(const char* xdg_config_home, const char* home);
 
 // Given: the text of a configuration file; `file_name` names it in messages
-// ("<file>:<line>: ..."). Applies its settings to `settings`. Returns the
+// as it is given ("<file>:<line>: ..."). Applies its settings to `settings`. Returns the
 // refusal of the first line that cannot be read. Blank lines and lines
 // starting with '#' or ';' are skipped; blanks around the name and the
 // value, and a line's closing carriage return, are not part of them.
@@ -28,7 +28,8 @@ std::optional<Fault> read_config_text(std::string_view text, std::string_view fi
 
 // Reads the configuration file at `path` when it exists (an empty path, or
 // none there: nothing to read). A file that exists but cannot be read, is
-// not a regular file or is larger than 64 KiB is refused.
+// not a regular file or is larger than 64 KiB is refused. Messages show the
+// path escaped (escaped()): it comes from the environment.
 std::optional<Fault> read_config_file(const std::string& path, LiveSettings& settings);
 
 }  // namespace moontrack

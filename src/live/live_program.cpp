@@ -14,6 +14,7 @@
 #include "live/config_file.h"
 #include "live/help_text.h"
 #include "live/live_clock.h"
+#include "live/live_output.h"
 #include "live/live_rotator.h"
 #include "live/live_screen.h"
 #include "live/live_state.h"
@@ -55,10 +56,10 @@ void warn_on_stderr(LiveRotator* rotator) {
 constexpr double line_settle_s = 0.5;
 
 int run_lines(const LivePlan& plan, const LiveClock& clock, const sys::SignalSet& during_wait,
-              LiveRotator* rotator) {
+              LiveOutput& out, LiveRotator* rotator) {
   const LiveSettings& c = plan.config;
   const std::string header = record_header() + (rotator ? rotator_header() : "") + "\n";
-  if (!sys::write_all(sys::standard_output, header)) {
+  if (!out.write(header)) {
     std::fprintf(stderr, "%s: cannot write standard output: %s\n", program_name,
                  std::strerror(errno));
     return 1;
@@ -73,13 +74,16 @@ int run_lines(const LivePlan& plan, const LiveClock& clock, const sys::SignalSet
       line += rotator_fields(rotator->status());
       warn_on_stderr(rotator);
     }
-    if (!sys::write_all(sys::standard_output, line + "\n")) {
+    if (!out.write(line + "\n")) {
       std::fprintf(stderr, "%s: cannot write standard output: %s\n", program_name,
                    std::strerror(errno));
       return 1;
     }
     if (c.once) break;
     instant = next_update(instant, c.every_s);
+    // At full speed the next update is due before this one is out, and the
+    // stop signals come through only in a wait: one of no time, then.
+    sys::let_signals_through(during_wait);
     while (end_signal_arrived() == 0) {
       const double wait = real_seconds_until(clock, instant);
       if (wait <= 0.0) break;
@@ -99,7 +103,7 @@ bool is_quit_key(Key k) {
 constexpr std::size_t rotator_first_row = 19;
 
 int run_screen(const LivePlan& plan, const LiveClock& clock, const sys::SignalSet& during_wait,
-               LiveRotator* rotator) {
+               LiveOutput& out, LiveRotator* rotator) {
   const LiveSettings& c = plan.config;
   const int key_fd = enter_raw_mode(sys::standard_input) ? sys::standard_input : -1;
   KeyDecoder decoder;
@@ -123,17 +127,21 @@ int run_screen(const LivePlan& plan, const LiveClock& clock, const sys::SignalSe
         rows[rotator_first_row + i].resize(screen_width, ' ');
       }
     }
-    if (!sys::write_all(sys::standard_output, screen_frame(rows, first))) {
+    if (!out.write(screen_frame(rows, first))) {
       status = 1;  // the terminal has gone: nothing left to show it on
       break;
     }
     first = false;
     instant = next_update(instant, c.every_s);
+    // The keys are looked at after every update, and the stop signals let
+    // through, also when the next update is due at once (full speed).
+    bool looked = false;
     while (!quit && end_signal_arrived() == 0) {
       const double wait = real_seconds_until(clock, instant);
       const bool pending = decoder_waiting(decoder);
       const double limit = pending ? std::min(wait, decoder_timeout_ms / 1000.0) : wait;
-      if (wait <= 0.0 && !pending) break;
+      if (wait <= 0.0 && !pending && looked) break;
+      looked = true;
       if (!wait_for_input(key_fd, limit, during_wait)) {
         if (pending) decode_timeout(decoder, keys);
         if (wait <= 0.0) break;
@@ -159,11 +167,11 @@ int run_screen(const LivePlan& plan, const LiveClock& clock, const sys::SignalSe
     if (status == 0 && plan.config.rotator.pointing.park_on_exit && !rows.empty()) {
       rows[rotator_first_row + 2] = "Parking the rotator before the end...";
       rows[rotator_first_row + 2].resize(screen_width, ' ');
-      sys::write_all(sys::standard_output, screen_frame(rows, first));
+      out.write(screen_frame(rows, first));
     }
     rotator->finish();
   }
-  sys::write_all(sys::standard_output, "\r\n");
+  out.write("\r\n");
   restore_terminal();
   warn_on_stderr(rotator);
   return status;
@@ -179,13 +187,16 @@ int run_live_program(int argc, char** argv) {
     usage_error(e->text);
     return 2;
   }
-  if (probe.help) {
-    std::fputs(help_text().c_str(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
-  }
-  if (probe.version) {
-    std::printf("%s %s\n", program_name, MOONTRACK_VERSION);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+  if (probe.help || probe.version) {
+    if (probe.help) {
+      std::fputs(help_text().c_str(), stdout);
+    } else {
+      std::printf("%s %s\n", program_name, MOONTRACK_VERSION);
+    }
+    if (std::fflush(stdout) == 0) return 0;
+    std::fprintf(stderr, "%s: cannot write standard output: %s\n", program_name,
+                 std::strerror(errno));
+    return 1;
   }
   // The file, then the command line over it: read once above without a
   // refusal, it reads again without one.
@@ -214,8 +225,9 @@ int run_live_program(int argc, char** argv) {
   // The clock is read here and only here; every update takes its instant.
   const LiveClock clock = start_clock(config.at, config.speed);
   const bool screen = !config.once && sys::is_terminal(sys::standard_output);
-  const int status = screen ? run_screen(plan, clock, during_wait, rotator.get())
-                            : run_lines(plan, clock, during_wait, rotator.get());
+  LiveOutput out(during_wait);
+  const int status = screen ? run_screen(plan, clock, during_wait, out, rotator.get())
+                            : run_lines(plan, clock, during_wait, out, rotator.get());
   if (rotator) {
     // A single update points the rotator and leaves it going there; every
     // other end stops it.

@@ -7,6 +7,13 @@
 #include "run/command_line.h"
 #include "run/program.h"
 #include "sys/descriptors.h"
+#include "sys/standard_descriptors.h"
+
+// Closed standard descriptors are taken by /dev/null before anything else
+// runs, the constructors of the shared libraries included, so that no file a
+// library opens becomes standard output.
+[[gnu::section(".preinit_array"), gnu::used]] static constexpr moontrack::sys::PreinitEntry
+    open_standard_descriptors = moontrack::sys::preinit_standard_descriptors;
 
 int main(int argc, char** argv) {
   const char* const* first = argc > 0 ? argv + 1 : argv;

@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sys/waits.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <ctime>
 #include <poll.h>
+#include <unistd.h>
+
+#include "sys/descriptors.h"
 
 namespace moontrack::sys {
 
@@ -43,6 +48,29 @@ bool wait_for_input(int fd, const WaitLimit& limit, const SignalSet& during_wait
   short revents = 0;
   const int n = wait_once(fd, Ready::to_read, limit, &during_wait, &revents);
   return n > 0 && (revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+}
+
+void let_signals_through(const SignalSet& during_wait) {
+  // A ppoll(2) without descriptors and with no time: the kernel puts the
+  // mask in place, finds the signal pending and ends the call with EINTR
+  // after its handler ran.
+  wait_ready(-1, Ready::to_read, limit_ms(0), &during_wait);
+}
+
+long write_when_ready(int fd, std::string_view bytes, const WaitLimit& limit,
+                      const SignalSet& during_wait) {
+  if (bytes.empty()) return 0;
+  const int ready = wait_ready(fd, Ready::to_write, limit, &during_wait);
+  if (ready <= 0) return ready;
+  // Any condition goes on to the write: an error or a hang-up is then
+  // reported by the write with its own reason.
+  const SignalSet before = block_signals(signal_set({}));
+  set_signal_mask(during_wait);
+  const ssize_t n = ::write(fd, bytes.data(), std::min(bytes.size(), pipe_atomic_bytes));
+  const int error = errno;
+  set_signal_mask(before);
+  errno = error;
+  return static_cast<long>(n);
 }
 
 }  // namespace moontrack::sys

@@ -5,6 +5,8 @@
 // before the wait is then not missed.
 #pragma once
 
+#include <string_view>
+
 #include "sys/signals.h"
 
 namespace moontrack::sys {
@@ -42,5 +44,26 @@ int wait_ready(int fd, Ready what, const WaitLimit& limit, const SignalSet* duri
 // Returns: true when input, an end of file, a hang-up or an error is waiting
 //          on `fd`; false when the time passed, a signal came or `fd` < 0.
 bool wait_for_input(int fd, const WaitLimit& limit, const SignalSet& during_wait);
+
+// Given: the mask to wait with.
+// Lets the signals that `during_wait` does not hold through for an instant:
+// one held back meanwhile has its handler run now. For a loop that has no
+// time to wait, so that its signals still come through at every turn.
+void let_signals_through(const SignalSet& during_wait);
+
+// Given: a descriptor, the bytes to write, the limit of the wait for room and
+//        the mask to wait and write with.
+// Waits until `fd` can take output, then writes as much of `bytes` as it
+// takes (at most pipe_atomic_bytes, which a pipe with room takes whole
+// without blocking), with `during_wait` in place during the write too, so
+// that a write that blocks all the same (a terminal with less room) is
+// interrupted by a signal it lets through.
+// Returns: the bytes written (more than 0, unless `bytes` is empty); 0 when
+//          the limit passed without room; -1 with errno set: EINTR when a
+//          signal came while it waited or wrote, EAGAIN when the file is
+//          non-blocking and another writer took the room first, else the
+//          write's own error.
+long write_when_ready(int fd, std::string_view bytes, const WaitLimit& limit,
+                      const SignalSet& during_wait);
 
 }  // namespace moontrack::sys

@@ -46,5 +46,23 @@ TEST(Fault, shown_text_is_printable_and_short) {
   for (const auto& c : cases) EXPECT_EQ(shown(c.in), c.out) << c.in;
 }
 
+// A path from the environment: whole, and readable back byte for byte.
+TEST(Fault, escaped_text_keeps_every_byte_and_sends_no_control) {
+  const struct {
+    std::string in;
+    std::string out;
+  } cases[] = {
+      {"/home/op/.config", "/home/op/.config"},
+      {"/tmp/a\x1b[31mb\nc", "/tmp/a\\x1B[31mb\\x0Ac"},
+      {"\x7f\x80\xff", "\\x7F\\x80\\xFF"},
+      {"\xc3\xa9", "\\xC3\\xA9"},
+      // The backslash itself: four characters "\\x1B" read back apart from an ESC.
+      {"a\\x1B", "a\\x5Cx1B"},
+      {std::string("\0z", 2), "\\x00z"},
+      {std::string(100, 'A'), std::string(100, 'A')},  // not cut
+  };
+  for (const auto& c : cases) EXPECT_EQ(escaped(c.in), c.out) << c.in;
+}
+
 }  // namespace
 }  // namespace moontrack

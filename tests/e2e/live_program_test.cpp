@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -136,6 +137,37 @@ TEST(LiveProgram, refusals_are_one_line_on_standard_error_with_status_two) {
     } else {
       EXPECT_EQ(r.err.rfind(c.error_start, 0), 0u) << r.err;
     }
+  }
+}
+
+// The file's path comes from the environment: a control byte in it reaches
+// the terminal only escaped, and the message stays one line.
+TEST(LiveProgram, the_configuration_path_is_shown_with_its_control_bytes_escaped) {
+  SKIP_WITHOUT_LIVE();
+  struct Case {
+    const char* variable;
+    bool folder;  // live.conf a folder ("cannot read"), else a file with a bad line
+    std::string message_end;
+  };
+  const Case cases[] = {
+      {"XDG_CONFIG_HOME", false, "/moontrack/live.conf:1: 'nonsense' is not 'name = value'\n"},
+      {"HOME", true, "/.config/moontrack/live.conf: cannot read: not a regular file\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.variable);
+    const std::string base = scratch_folder();
+    const std::string dir = base + "/a\x1b[31mb\nc";
+    const std::string conf = dir + (c.folder ? "/.config" : "") + "/moontrack/live.conf";
+    std::filesystem::create_directories(c.folder ? conf : dir + "/moontrack");
+    if (!c.folder) std::ofstream(conf) << "nonsense\n";
+    const bool by_home = std::string(c.variable) == "HOME";
+    // An empty XDG_CONFIG_HOME is ignored: the path then comes from HOME.
+    harness::ChildSpec spec = live_program({"--once", "--locator", "JO62"}, by_home ? "" : dir);
+    if (by_home) spec.with_environment({"HOME=" + dir});
+    Child live(spec);
+    const Result& r = live.wait();
+    EXPECT_EQ(r.exit_status, 2);
+    EXPECT_EQ(r.err, "moontrack-live: " + base + "/a\\x1B[31mb\\x0Ac" + c.message_end);
   }
 }
 

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sys/waits.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <string>
+#include <thread>
 
 #include "sys/descriptors.h"
 
@@ -87,6 +91,83 @@ TEST_F(Pipes, a_signal_held_before_the_wait_ends_the_wait_that_lets_it_through) 
 
   set_signal_mask(mask_before);
   sigaction(SIGUSR1, &before, nullptr);
+}
+
+// A loop with no time to wait must still let its signals in at every turn.
+TEST_F(Pipes, a_wait_of_no_time_lets_a_held_signal_through) {
+  struct sigaction before {};
+  sigaction(SIGUSR1, nullptr, &before);
+  install_handler(SIGUSR1, count_usr1, signal_set({}), Waits::interrupted);
+  const SignalSet mask_before = block_signals(signal_set({SIGUSR1}));
+  usr1_count = 0;
+  raise_signal(SIGUSR1);
+  let_signals_through(block_signals(signal_set({})));  // the mask as it is: still held
+  EXPECT_EQ(usr1_count, 0);
+  let_signals_through(without(block_signals(signal_set({})), SIGUSR1));
+  EXPECT_EQ(usr1_count, 1);
+  set_signal_mask(mask_before);
+  sigaction(SIGUSR1, &before, nullptr);
+}
+
+// Fills the pipe's buffer to the last byte, through a non-blocking write;
+// the pipe is blocking again afterwards.
+void fill(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  const std::string block(4096, 'x');
+  while (write(fd, block.data(), block.size()) > 0) {
+  }
+  while (write(fd, "x", 1) > 0) {
+  }
+  fcntl(fd, F_SETFL, flags);
+}
+
+// A write that waits for room: it gives up at its limit, gives way to a
+// signal, and takes no more than a pipe with room takes without blocking.
+TEST_F(Pipes, a_write_when_ready_never_blocks_a_held_signal) {
+  const SignalSet mask_now = block_signals(signal_set({}));
+  const std::string big(256 * 1024, 'y');
+  fill(fds[1]);
+  EXPECT_EQ(write_when_ready(fds[1], "z", limit_ms(50), mask_now), 0);  // no room: the limit
+
+  struct sigaction before {};
+  sigaction(SIGUSR1, nullptr, &before);
+  install_handler(SIGUSR1, count_usr1, signal_set({}), Waits::interrupted);
+  const SignalSet mask_before = block_signals(signal_set({SIGUSR1}));
+  usr1_count = 0;
+  raise_signal(SIGUSR1);
+  errno = 0;
+  EXPECT_EQ(write_when_ready(fds[1], "z", WaitLimit{}, without(mask_now, SIGUSR1)), -1);
+  EXPECT_EQ(errno, EINTR);
+  EXPECT_EQ(usr1_count, 1);
+  set_signal_mask(mask_before);
+  sigaction(SIGUSR1, &before, nullptr);
+
+  // Room for one block: a blocking write of all of `big` would wait for a
+  // reader for ever; the alarm ends the test process should it.
+  char drained[4096];
+  ASSERT_EQ(read(fds[0], drained, sizeof drained), static_cast<ssize_t>(sizeof drained));
+  alarm(10);
+  const long n = write_when_ready(fds[1], big, WaitLimit{}, mask_now);
+  alarm(0);
+  EXPECT_GT(n, 0);
+  EXPECT_LE(static_cast<std::size_t>(n), pipe_atomic_bytes);
+}
+
+// A non-blocking pipe that is full is waited on, not reported full.
+TEST_F(Pipes, a_write_when_ready_waits_on_a_full_non_blocking_pipe) {
+  const SignalSet mask_now = block_signals(signal_set({}));
+  fill(fds[1]);
+  fcntl(fds[1], F_SETFL, O_NONBLOCK);
+  std::thread reader([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    char drained[65536];
+    EXPECT_GT(read(fds[0], drained, sizeof drained), 0);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(write_when_ready(fds[1], "z", limit_ms(5000), mask_now), 1);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
+  reader.join();
 }
 
 TEST_F(Pipes, writing_to_a_pipe_without_a_reader_fails_with_its_reason) {
