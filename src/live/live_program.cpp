@@ -212,6 +212,11 @@ int run_live_program(int argc, char** argv) {
     return 2;
   }
   const LivePlan plan = make_plan(config);
+  // The end signals are blocked before the rotator's thread starts, which
+  // inherits the mask: they reach only this thread, in its waits, and never
+  // break off the worker's Hamlib I/O. One that comes while the rotator
+  // opens is acted on at the first wait.
+  const sys::SignalSet during_wait = install_screen_signals();
   std::unique_ptr<LiveRotator> rotator;
   if (config.rotator.given) {
     auto opened = LiveRotator::open(config);
@@ -221,7 +226,6 @@ int run_live_program(int argc, char** argv) {
     }
     rotator = std::move(*opened);
   }
-  const sys::SignalSet during_wait = install_screen_signals();
   // The clock is read here and only here; every update takes its instant.
   const LiveClock clock = start_clock(config.at, config.speed);
   const bool screen = !config.once && sys::is_terminal(sys::standard_output);

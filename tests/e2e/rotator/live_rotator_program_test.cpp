@@ -7,10 +7,13 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <thread>
 
 #include "e2e/live_program.h"
+#include "support/program_command.h"
 #include "rotator/rotator_device.h"
 #include "rotator/rotctld_daemon.h"
 #include "terminal/vt_screen.h"
@@ -240,6 +243,54 @@ TEST_F(LiveRotator, sigterm_stops_the_rotator_and_restores_the_terminal) {
   EXPECT_LT(first.az_deg, 300.0);
   EXPECT_NEAR(second.az_deg, first.az_deg, 0.01);
   EXPECT_NEAR(second.el_deg, first.el_deg, 0.01);
+}
+
+// The end signals blocked in every thread of the program but while its own
+// thread waits (from /proc: SigBlk of each task), so that none can land in
+// the rotator's worker in the middle of its Hamlib I/O.
+std::vector<std::string> threads_taking_end_signals(int pid) {
+  std::vector<std::string> open_to_them;
+  const unsigned long long end_signals =
+      (1ULL << (SIGINT - 1)) | (1ULL << (SIGQUIT - 1)) | (1ULL << (SIGTERM - 1)) | (1ULL << (SIGHUP - 1));
+  const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks)) {
+    if (task.path().filename() == std::to_string(pid)) continue;  // the program's own thread
+    std::ifstream status(task.path() / "status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("SigBlk:", 0) != 0) continue;
+      const unsigned long long blocked = std::stoull(line.substr(7), nullptr, 16);
+      if ((blocked & end_signals) != end_signals) open_to_them.push_back(task.path().filename());
+    }
+  }
+  return open_to_them;
+}
+
+// A stop signal is taken by the program's own thread, never by the
+// rotator's worker: the rotator is stopped, not lost, at a real-time pace
+// and at twenty times it.
+TEST_F(LiveRotator, sigterm_in_lines_mode_stops_the_rotator_instead_of_losing_it) {
+  for (const char* speed : {"1", "20"}) {
+    SCOPED_TRACE(std::string("--speed ") + speed);
+    Child run(live_program(args({"--at", "2026-12-21T12:00:00Z", "--speed", speed,
+                                 "--az-range", "0,450"})));
+    ASSERT_TRUE(run.read_until([&] { return run.out().find("tracking") != std::string::npos; }, 20s))
+        << run.out() << run.err();
+    // Under an emulator the tasks are the emulator's own.
+    if (harness::program_command(live_binary).size() == 1) {
+      EXPECT_EQ(threads_taking_end_signals(run.pid()), std::vector<std::string>{});
+    }
+    run.read_for(700ms);
+    run.signal(SIGTERM);
+    run.wait(30s);
+    EXPECT_EQ(run.result().term_signal, SIGTERM);
+    EXPECT_EQ(run.err().find("lost"), std::string::npos) << run.err();
+    // Stopped where it was: the dummy stays put.
+    const rotator::AzEl first = dummy_position();
+    std::this_thread::sleep_for(500ms);
+    const rotator::AzEl second = dummy_position();
+    EXPECT_NEAR(second.az_deg, first.az_deg, 0.01);
+  }
 }
 
 TEST_F(LiveRotator, a_rotator_that_cannot_be_opened_is_one_line_and_status_1) {
