@@ -51,9 +51,20 @@ Tracker::Tracker(RotatorDevice& device, PointingSettings settings)
 
 std::optional<Fault> Tracker::open_and_limit() {
   if (auto fault = device_.open()) return fault;
-  const auto narrowed = narrow_limits(device_.limits(), settings_.az_range, settings_.el_range);
+  const auto checked = check_device_limits(device_.limits());
+  if (!checked) {
+    device_.close();
+    return checked.fault();
+  }
+  // Said once, at the next update (which knows the time), and again only
+  // when a reopened rotator reports other limits.
+  if (checked->warning != limits_warning_) {
+    limits_warning_ = checked->warning;
+    limits_warning_unsaid_ = !checked->warning.empty();
+  }
+  const auto narrowed = narrow_limits(checked->limits, settings_.az_range, settings_.el_range);
   if (!narrowed) {
-    const RotatorLimits model = device_.limits();
+    const RotatorLimits model = checked->limits;
     device_.close();
     char text[160];
     std::snprintf(text, sizeof text,
@@ -65,12 +76,23 @@ std::optional<Fault> Tracker::open_and_limit() {
   return std::nullopt;
 }
 
+Result<AzEl> Tracker::read_position() {
+  const Result<AzEl> read = device_.get_position();
+  if (read && !finite_position(*read)) {
+    char text[96];
+    std::snprintf(text, sizeof text, "it reads azimuth %g, elevation %g, which is no position", read->az_deg,
+                  read->el_deg);
+    return Fault::device(text);
+  }
+  return read;
+}
+
 std::optional<Fault> Tracker::start() {
   auto fault = open_and_limit();
   if (!fault) {
     // A serial port opens with nothing behind it; the first reading shows
     // whether a controller answers.
-    const Result<AzEl> reading = device_.get_position();
+    const Result<AzEl> reading = read_position();
     if (!reading) {
       fault = reading.fault();
       device_.close();
@@ -126,8 +148,12 @@ void Tracker::update(double time_s, double device_s, const AzEl& moon) {
     status_.fault.reset();
     tell(time_s, "rotator " + device_.name() + " reopened");
   }
+  if (limits_warning_unsaid_) {
+    limits_warning_unsaid_ = false;
+    tell(time_s, limits_warning_);
+  }
 
-  const Result<AzEl> read = device_.get_position();
+  const Result<AzEl> read = read_position();
   if (!read) {
     lose(time_s, device_s, read.fault());
     return;

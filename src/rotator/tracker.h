@@ -61,8 +61,11 @@ class Tracker {
   Tracker(RotatorDevice& device, PointingSettings settings);
 
   // Opens the rotator at the start and reads it once. Returns the device's
-  // fault when it cannot be opened or read, or a fault saying that its
-  // limits and the operator's ranges leave no position.
+  // fault when it cannot be opened or read, or reads no position (a number
+  // that is not finite), or a fault saying that its limits are not numbers,
+  // inverted or outside any rotator's (check_device_limits) or that they and
+  // the operator's ranges leave no position. Limits beyond any rotator's
+  // are clamped, and said as an event at the first update.
   std::optional<Fault> start();
 
   // The limits in force (valid after a successful start).
@@ -93,6 +96,7 @@ class Tracker {
 
  private:
   std::optional<Fault> open_and_limit();
+  Result<AzEl> read_position();
   void lose(double time_s, double device_s, const Fault& fault);
   void watch_motion(double time_s, double device_s);
   void park_before_exit(const ExitClock& clock);
@@ -108,6 +112,8 @@ class Tracker {
   double progress_device_s_ = 0.0;  // when it last came nearer (rotator's time)
   double retry_at_device_s_ = 0.0;  // when it is reopened next (rotator's time)
   std::vector<TrackerEvent> events_;
+  std::string limits_warning_;          // what the last open clamped
+  bool limits_warning_unsaid_ = false;  // not yet told
 };
 
 // The angle by which `reading` misses `command`: the larger of the two axes.
