@@ -200,35 +200,47 @@ void Tracker::watch_motion(double time_s, double device_s) {
   }
 }
 
-void Tracker::park_before_exit(const ExitClock& clock) {
-  const AzEl park{std::clamp(settings_.park->az_deg, limits_.az.min_deg, limits_.az.max_deg),
+namespace {
+
+bool cut_short(const ExitClock& clock) { return clock.interrupted && clock.interrupted(); }
+
+}  // namespace
+
+// Returns false when the parking was interrupted.
+bool Tracker::park_before_exit(const ExitClock& clock) {
+  if (cut_short(clock)) return false;
+  const AzEl park{std::max(limits_.az.min_deg, std::min(settings_.park->az_deg, limits_.az.max_deg)),
                   clamp_elevation(settings_.park->el_deg, limits_.el)};
   if (const auto fault = device_.set_position(park)) {
     tell(clock.now(), "rotator not parked: " + fault->text);
-    return;
+    return true;
   }
   ++status_.commands_sent;
   status_.command = park;
   double best = 0.0;
   double progress_time = clock.now();
   for (bool first = true;; first = false) {
+    if (cut_short(clock)) {
+      tell(clock.now(), "rotator not parked: interrupted");
+      return false;
+    }
     const Result<AzEl> read = device_.get_position();
     if (!read) {
       tell(clock.now(), "rotator not parked: " + read.fault().text);
-      return;
+      return true;
     }
     const AzEl reading = *read;
     status_.reading = reading;
     const double miss = pointing_miss_deg(reading, park);
-    if (miss <= std::max(settings_.step_deg, least_arrival_deg)) return;
+    if (miss <= std::max(settings_.step_deg, least_arrival_deg)) return true;
     const double now = clock.now();
     if (first || miss < best - progress_deg) {
       best = miss;
       progress_time = now;
-    } else if (now - progress_time >= settings_.stall_seconds) {
+    } else if (!(now - progress_time < settings_.stall_seconds)) {
       tell(now, "rotator not parked: it has not moved toward " + az_el_text(park) + " for " +
                     seconds_text(settings_.stall_seconds));
-      return;
+      return true;
     }
     clock.sleep(park_poll_s);
   }
@@ -236,8 +248,9 @@ void Tracker::park_before_exit(const ExitClock& clock) {
 
 void Tracker::finish(const ExitClock& clock, bool stop) {
   if (!status_.connected) return;
-  if (settings_.park_on_exit && settings_.park) park_before_exit(clock);
-  if (!stop) {
+  bool parked_in_full = true;
+  if (settings_.park_on_exit && settings_.park) parked_in_full = park_before_exit(clock);
+  if (!stop && parked_in_full && !cut_short(clock)) {
     device_.close();
     status_.connected = false;
     return;

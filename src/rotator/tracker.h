@@ -50,10 +50,13 @@ double reopen_pause_s(int failures);
 
 // How the end of a run waits for the rotator: the time in seconds (any
 // origin) and a pause of that many seconds. Real time, also in a rehearsal,
-// since the rotator moves in real time.
+// since the rotator moves in real time. `interrupted`, when given, is asked
+// before every call to the rotator while it parks: true cuts the parking
+// short.
 struct ExitClock {
   std::function<double()> now;
   std::function<void(double)> sleep;
+  std::function<bool()> interrupted = {};
 };
 
 class Tracker {
@@ -86,7 +89,9 @@ class Tracker {
   // The end of the run: parks first when asked (waiting until the rotator
   // gets there, or until it has not moved toward it for the stall time),
   // then stops and closes the rotator. Without `stop` the rotator is left
-  // to reach its last command (a single update that only points it).
+  // to reach its last command (a single update that only points it). When
+  // the clock says the end was interrupted, the parking ends at once and
+  // the rotator is stopped whatever `stop` says.
   void finish(const ExitClock& clock, bool stop = true);
 
   const TrackerStatus& status() const { return status_; }
@@ -99,7 +104,7 @@ class Tracker {
   Result<AzEl> read_position();
   void lose(double time_s, double device_s, const Fault& fault);
   void watch_motion(double time_s, double device_s);
-  void park_before_exit(const ExitClock& clock);
+  bool park_before_exit(const ExitClock& clock);
   void tell(double time_s, std::string text);
 
   RotatorDevice& device_;
