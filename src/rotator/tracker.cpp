@@ -21,6 +21,19 @@ constexpr double progress_deg = 0.1;
 constexpr double least_arrival_deg = 1.0;
 // How often the end of a run reads the rotator while it parks.
 constexpr double park_poll_s = 0.5;
+// The longest the end of a run parks: time for the slowest rotator's
+// longest way (a rotator that goes on creeping nearer is no stall).
+constexpr double longest_park_s = 900.0;
+// How far beyond the physical ranges a reading may lie (a controller's
+// jitter at its stops); further is no rotator's position.
+constexpr double reading_margin_deg = 10.0;
+
+bool physical_reading(const AzEl& p) {
+  return p.az_deg >= physical_az_range.min_deg - reading_margin_deg &&
+         p.az_deg <= physical_az_range.max_deg + reading_margin_deg &&
+         p.el_deg >= physical_el_range.min_deg - reading_margin_deg &&
+         p.el_deg <= physical_el_range.max_deg + reading_margin_deg;
+}
 
 std::string seconds_text(double seconds) {
   char text[32];
@@ -78,7 +91,7 @@ std::optional<Fault> Tracker::open_and_limit() {
 
 Result<AzEl> Tracker::read_position() {
   const Result<AzEl> read = device_.get_position();
-  if (read && !finite_position(*read)) {
+  if (read && !(finite_position(*read) && physical_reading(*read))) {
     char text[96];
     std::snprintf(text, sizeof text, "it reads azimuth %g, elevation %g, which is no position", read->az_deg,
                   read->el_deg);
@@ -219,12 +232,13 @@ bool Tracker::park_before_exit(const ExitClock& clock) {
   status_.command = park;
   double best = 0.0;
   double progress_time = clock.now();
+  const double started = progress_time;
   for (bool first = true;; first = false) {
     if (cut_short(clock)) {
       tell(clock.now(), "rotator not parked: interrupted");
       return false;
     }
-    const Result<AzEl> read = device_.get_position();
+    const Result<AzEl> read = read_position();
     if (!read) {
       tell(clock.now(), "rotator not parked: " + read.fault().text);
       return true;
@@ -240,6 +254,10 @@ bool Tracker::park_before_exit(const ExitClock& clock) {
     } else if (!(now - progress_time < settings_.stall_seconds)) {
       tell(now, "rotator not parked: it has not moved toward " + az_el_text(park) + " for " +
                     seconds_text(settings_.stall_seconds));
+      return true;
+    }
+    if (!(now - started < longest_park_s)) {
+      tell(now, "rotator not parked: still not at " + az_el_text(park) + " after " + seconds_text(longest_park_s));
       return true;
     }
     clock.sleep(park_poll_s);

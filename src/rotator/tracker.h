@@ -65,7 +65,8 @@ class Tracker {
 
   // Opens the rotator at the start and reads it once. Returns the device's
   // fault when it cannot be opened or read, or reads no position (a number
-  // that is not finite), or a fault saying that its limits are not numbers,
+  // that is not finite, or beyond the physical ranges by more than 10
+  // degrees), or a fault saying that its limits are not numbers,
   // inverted or outside any rotator's (check_device_limits) or that they and
   // the operator's ranges leave no position. Limits beyond any rotator's
   // are clamped, and said as an event at the first update.
@@ -87,7 +88,8 @@ class Tracker {
   void update(double time_s, const AzEl& moon) { update(time_s, time_s, moon); }
 
   // The end of the run: parks first when asked (waiting until the rotator
-  // gets there, or until it has not moved toward it for the stall time),
+  // gets there, until it has not moved toward it for the stall time, or
+  // 15 minutes at most),
   // then stops and closes the rotator. Without `stop` the rotator is left
   // to reach its last command (a single update that only points it). When
   // the clock says the end was interrupted, the parking ends at once and

@@ -272,6 +272,39 @@ TEST(Tracker, gives_up_parking_a_rotator_that_does_not_move_and_still_stops) {
   EXPECT_EQ(fake.stops, 1);
 }
 
+// Parking ends in a bounded time whatever the rotator reads: a reading far
+// beyond any rotator's range (which would otherwise come nearer for ever),
+// and a rotator that goes on creeping nearer.
+TEST(Tracker, parking_ends_in_bounded_time_whatever_the_rotator_reads) {
+  const struct {
+    const char* name;
+    AzEl from;
+    double rate;
+    const char* told_part;
+    double most_s;
+  } cases[] = {
+      {"a reading of 1e30", {1e30, 0.0}, 1e28, "which is no position", 1.0},
+      {"a reading just past the stops", {735.0, 0.0}, 0.0, "which is no position", 1.0},
+      {"a creeping rotator", {-180.0, 0.0}, 0.25, "still not at 180.0,0.0 after 900 s", 901.0},
+  };
+  for (const auto& c : cases) {
+    FakeRotator fake;
+    fake.model_limits = {{-360.0, 720.0}, {0.0, 90.0}};
+    PointingSettings settings;
+    settings.park = AzEl{180.0, 0.0};
+    settings.park_on_exit = true;
+    Tracker tracker(fake, settings);
+    ASSERT_FALSE(tracker.start()) << c.name;
+    fake.position = c.from;
+    fake.rate_deg_per_s = c.rate;
+    FakeExitClock exit{fake};
+    tracker.finish(exit.clock());
+    EXPECT_LE(exit.now_s, c.most_s) << c.name;
+    EXPECT_TRUE(told(tracker.take_events(), c.told_part)) << c.name;
+    EXPECT_EQ(fake.stops, 1) << c.name;
+  }
+}
+
 TEST(Tracker, a_lost_rotator_is_left_alone_at_the_end) {
   FakeRotator fake;
   Tracker tracker(fake, {});
