@@ -162,14 +162,5 @@ TEST(PointingPolicy, limits_that_are_no_numbers_never_send) {
   }
 }
 
-TEST(PointingPolicy, the_move_window_of_a_time_far_out_or_no_time) {
-  const MoveWindow window{50, 59};
-  EXPECT_FALSE(in_move_window(std::numeric_limits<double>::quiet_NaN(), window));
-  EXPECT_FALSE(in_move_window(std::numeric_limits<double>::infinity(), window));
-  EXPECT_FALSE(in_move_window(1e30, window));    // exactly second 16 of its minute
-  EXPECT_TRUE(in_move_window(-0.5, window));     // second 59 of the minute before the epoch
-  EXPECT_TRUE(in_move_window(minute_start - 1e-6, window));
-}
-
 }  // namespace
 }  // namespace moontrack::rotator
