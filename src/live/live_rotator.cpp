@@ -62,7 +62,20 @@ Result<std::unique_ptr<LiveRotator>> LiveRotator::open(const LiveSettings& confi
   return r;
 }
 
-LiveRotator::~LiveRotator() { finish(); }
+LiveRotator::~LiveRotator() {
+  finish();
+  if (abandoned_) {
+    // The rotator's thread is still in a call that uses these: they are
+    // kept, reachable, for as long as the process lives.
+    struct Kept {
+      std::unique_ptr<rotator::RotatorDevice> device;
+      std::unique_ptr<rotator::Tracker> tracker;
+      std::unique_ptr<rotator::RotatorWorker> worker;
+    };
+    static auto* const kept = new std::vector<Kept>;
+    kept->push_back({std::move(device_), std::move(tracker_), std::move(worker_)});
+  }
+}
 
 void LiveRotator::update(const LiveState& state, const LivePlan& plan, double real_s) {
   if (!planned_until_ || state.at >= *planned_until_) {
@@ -88,11 +101,12 @@ std::vector<std::string> LiveRotator::take_warnings() {
   return lines;
 }
 
-void LiveRotator::finish(bool stop) {
+void LiveRotator::finish(bool stop, const std::function<bool()>& interrupted) {
   if (finished_ || !worker_) return;
   finished_ = true;
-  worker_->finish({steady_seconds, [](double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }},
-                  stop);
+  const rotator::ExitClock clock{
+      steady_seconds, [](double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }, {}};
+  abandoned_ = !worker_->finish(clock, stop, interrupted);
 }
 
 std::vector<rotator::AzimuthSample> pass_azimuths(const LiveState& state, const LivePlan& plan,

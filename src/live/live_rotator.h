@@ -4,6 +4,7 @@
 // lines, parked, stopped and closed at the end.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,8 +34,9 @@ class LiveRotator {
   // time also when the clock runs faster).
   void update(const LiveState& state, const LivePlan& plan, double real_s);
 
-  // Waits up to `limit_s` real seconds until the update at `instant` has
-  // been taken up (for a single update, --once).
+  // Waits up to `limit_s` real seconds (never longer, whatever the rotator
+  // does) until the update at `instant` has been taken up (for a single
+  // update, --once).
   void settle(double instant, double limit_s) const;
 
   rotator::TrackerStatus status() const { return worker_->status(); }
@@ -47,7 +49,23 @@ class LiveRotator {
   // Parks when asked, stops (unless `stop` is false: a single update that
   // only points the rotator) and closes it. Parking waits in real time, also
   // in a rehearsal at --speed.
-  void finish(bool stop = true);
+  void finish(bool stop = true) { finish(stop, {}); }
+
+  // The same, cut short by the operator.
+  // Given: `stop` as above; `interrupted` (may be empty: never), asked on
+  // the caller's thread every 20 ms while the parking goes on or the
+  // rotator's thread is still in a call.
+  // Returns: when the rotator is parked, stopped and closed; or, at most 1 s
+  // after `interrupted` first said true: the parking is given up, the stop
+  // sent as soon as the rotator's call in progress returns (at once while
+  // parking), and the rotator closed.
+  // Notes: 1. A call into Hamlib that does not return within that second
+  // cannot be cut short: the rotator's thread is then left in it, with the
+  // rotator's objects, which are never freed (the process is ending); it
+  // sends the stop and closes if the call ever returns, and a warning says
+  // the rotator did not answer.
+  // 2. Only the first finish does anything.
+  void finish(bool stop, const std::function<bool()>& interrupted);
 
  private:
   LiveRotator() = default;
@@ -58,6 +76,7 @@ class LiveRotator {
   std::string name_;
   std::optional<double> planned_until_;  // the end of the pass planned last
   bool finished_ = false;
+  bool abandoned_ = false;  // the rotator's thread was left in a call
 };
 
 // The pass to plan at the update `state`: from now when the Moon is up (else

@@ -18,12 +18,20 @@ bool beyond_step(const AzEl& wanted, const std::optional<AzEl>& last, double ste
   return std::fabs(wanted.az_deg - last->az_deg) > step_deg || std::fabs(wanted.el_deg - last->el_deg) > step_deg;
 }
 
+bool usable_range(const AxisRange& range) {
+  return std::isfinite(range.min_deg) && std::isfinite(range.max_deg) && range.min_deg <= range.max_deg;
+}
+
 }  // namespace
 
 bool in_move_window(double time_s, const std::optional<MoveWindow>& window) {
   if (!window) return true;
-  const double into_minute = time_s - seconds_per_minute * std::floor(time_s / seconds_per_minute);
-  const int second = static_cast<int>(std::floor(into_minute));
+  if (!std::isfinite(time_s)) return false;
+  // fmod is exact, so the second is right for any time; a time just before a
+  // whole minute may round up to 60 when brought from below zero.
+  double into_minute = std::fmod(time_s, seconds_per_minute);
+  if (into_minute < 0.0) into_minute += seconds_per_minute;
+  const int second = std::min(static_cast<int>(std::floor(into_minute)), 59);
   if (window->first_second <= window->last_second) {
     return second >= window->first_second && second <= window->last_second;
   }
@@ -34,12 +42,17 @@ PointingDecision decide_pointing(const PointingSettings& settings, const Rotator
                                  const WrapPlan& plan, double time_s, const AzEl& moon,
                                  const std::optional<AzEl>& last_command, const std::optional<AzEl>& reading) {
   PointingDecision decision;
+  if (!usable_range(limits.az) || !usable_range(limits.el)) {
+    // Limits that are not a range of numbers point nowhere: hold.
+    decision.limited = true;
+    return decision;
+  }
   AzEl wanted;
   if (moon.el_deg < settings.min_el_deg) {
     if (!settings.park) return decision;
     decision.mode = PointingMode::parking;
     wanted = *settings.park;
-    const double az = std::clamp(wanted.az_deg, limits.az.min_deg, limits.az.max_deg);
+    const double az = std::max(limits.az.min_deg, std::min(wanted.az_deg, limits.az.max_deg));
     decision.limited = az != wanted.az_deg;
     wanted.az_deg = az;
   } else {
@@ -58,6 +71,12 @@ PointingDecision decide_pointing(const PointingSettings& settings, const Rotator
   const double el = clamp_elevation(wanted.el_deg, limits.el);
   decision.limited = decision.limited || el != wanted.el_deg;
   wanted.el_deg = el;
+  if (!finite_position(wanted)) {
+    // A Moon or an offset that is not a number points nowhere either.
+    decision.mode = PointingMode::holding;
+    decision.limited = true;
+    return decision;
+  }
   decision.wanted = wanted;
   decision.send = beyond_step(wanted, last_command, settings.step_deg) && in_move_window(time_s, settings.move_window);
   return decision;

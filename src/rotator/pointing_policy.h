@@ -34,7 +34,10 @@ bool in_move_window(double time_s, const std::optional<MoveWindow>& window);
 // elevation, degrees), given the last command sent (none after an open), the
 // rotator's reading (none when not read) and the pass plan (may be empty).
 // The azimuth follows the plan while it covers `time_s`, else stays nearest
-// the last command, else nearest the reading.
+// the last command, else nearest the reading. Limits that are not a range
+// of finite numbers, or a wanted position that is not a pair of finite
+// numbers, are never acted on: the decision is then to hold, marked as
+// limited.
 PointingDecision decide_pointing(const PointingSettings& settings, const RotatorLimits& limits,
                                  const WrapPlan& plan, double time_s, const AzEl& moon,
                                  const std::optional<AzEl>& last_command, const std::optional<AzEl>& reading);

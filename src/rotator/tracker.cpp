@@ -21,6 +21,19 @@ constexpr double progress_deg = 0.1;
 constexpr double least_arrival_deg = 1.0;
 // How often the end of a run reads the rotator while it parks.
 constexpr double park_poll_s = 0.5;
+// The longest the end of a run parks: time for the slowest rotator's
+// longest way (a rotator that goes on creeping nearer is no stall).
+constexpr double longest_park_s = 900.0;
+// How far beyond the physical ranges a reading may lie (a controller's
+// jitter at its stops); further is no rotator's position.
+constexpr double reading_margin_deg = 10.0;
+
+bool physical_reading(const AzEl& p) {
+  return p.az_deg >= physical_az_range.min_deg - reading_margin_deg &&
+         p.az_deg <= physical_az_range.max_deg + reading_margin_deg &&
+         p.el_deg >= physical_el_range.min_deg - reading_margin_deg &&
+         p.el_deg <= physical_el_range.max_deg + reading_margin_deg;
+}
 
 std::string seconds_text(double seconds) {
   char text[32];
@@ -51,9 +64,20 @@ Tracker::Tracker(RotatorDevice& device, PointingSettings settings)
 
 std::optional<Fault> Tracker::open_and_limit() {
   if (auto fault = device_.open()) return fault;
-  const auto narrowed = narrow_limits(device_.limits(), settings_.az_range, settings_.el_range);
+  const auto checked = check_device_limits(device_.limits());
+  if (!checked) {
+    device_.close();
+    return checked.fault();
+  }
+  // Said once, at the next update (which knows the time), and again only
+  // when a reopened rotator reports other limits.
+  if (checked->warning != limits_warning_) {
+    limits_warning_ = checked->warning;
+    limits_warning_unsaid_ = !checked->warning.empty();
+  }
+  const auto narrowed = narrow_limits(checked->limits, settings_.az_range, settings_.el_range);
   if (!narrowed) {
-    const RotatorLimits model = device_.limits();
+    const RotatorLimits model = checked->limits;
     device_.close();
     char text[160];
     std::snprintf(text, sizeof text,
@@ -65,12 +89,23 @@ std::optional<Fault> Tracker::open_and_limit() {
   return std::nullopt;
 }
 
+Result<AzEl> Tracker::read_position() {
+  const Result<AzEl> read = device_.get_position();
+  if (read && !(finite_position(*read) && physical_reading(*read))) {
+    char text[96];
+    std::snprintf(text, sizeof text, "it reads azimuth %g, elevation %g, which is no position", read->az_deg,
+                  read->el_deg);
+    return Fault::device(text);
+  }
+  return read;
+}
+
 std::optional<Fault> Tracker::start() {
   auto fault = open_and_limit();
   if (!fault) {
     // A serial port opens with nothing behind it; the first reading shows
     // whether a controller answers.
-    const Result<AzEl> reading = device_.get_position();
+    const Result<AzEl> reading = read_position();
     if (!reading) {
       fault = reading.fault();
       device_.close();
@@ -126,8 +161,12 @@ void Tracker::update(double time_s, double device_s, const AzEl& moon) {
     status_.fault.reset();
     tell(time_s, "rotator " + device_.name() + " reopened");
   }
+  if (limits_warning_unsaid_) {
+    limits_warning_unsaid_ = false;
+    tell(time_s, limits_warning_);
+  }
 
-  const Result<AzEl> read = device_.get_position();
+  const Result<AzEl> read = read_position();
   if (!read) {
     lose(time_s, device_s, read.fault());
     return;
@@ -174,35 +213,52 @@ void Tracker::watch_motion(double time_s, double device_s) {
   }
 }
 
-void Tracker::park_before_exit(const ExitClock& clock) {
-  const AzEl park{std::clamp(settings_.park->az_deg, limits_.az.min_deg, limits_.az.max_deg),
+namespace {
+
+bool cut_short(const ExitClock& clock) { return clock.interrupted && clock.interrupted(); }
+
+}  // namespace
+
+// Returns false when the parking was interrupted.
+bool Tracker::park_before_exit(const ExitClock& clock) {
+  if (cut_short(clock)) return false;
+  const AzEl park{std::max(limits_.az.min_deg, std::min(settings_.park->az_deg, limits_.az.max_deg)),
                   clamp_elevation(settings_.park->el_deg, limits_.el)};
   if (const auto fault = device_.set_position(park)) {
     tell(clock.now(), "rotator not parked: " + fault->text);
-    return;
+    return true;
   }
   ++status_.commands_sent;
   status_.command = park;
   double best = 0.0;
   double progress_time = clock.now();
+  const double started = progress_time;
   for (bool first = true;; first = false) {
-    const Result<AzEl> read = device_.get_position();
+    if (cut_short(clock)) {
+      tell(clock.now(), "rotator not parked: interrupted");
+      return false;
+    }
+    const Result<AzEl> read = read_position();
     if (!read) {
       tell(clock.now(), "rotator not parked: " + read.fault().text);
-      return;
+      return true;
     }
     const AzEl reading = *read;
     status_.reading = reading;
     const double miss = pointing_miss_deg(reading, park);
-    if (miss <= std::max(settings_.step_deg, least_arrival_deg)) return;
+    if (miss <= std::max(settings_.step_deg, least_arrival_deg)) return true;
     const double now = clock.now();
     if (first || miss < best - progress_deg) {
       best = miss;
       progress_time = now;
-    } else if (now - progress_time >= settings_.stall_seconds) {
+    } else if (!(now - progress_time < settings_.stall_seconds)) {
       tell(now, "rotator not parked: it has not moved toward " + az_el_text(park) + " for " +
                     seconds_text(settings_.stall_seconds));
-      return;
+      return true;
+    }
+    if (!(now - started < longest_park_s)) {
+      tell(now, "rotator not parked: still not at " + az_el_text(park) + " after " + seconds_text(longest_park_s));
+      return true;
     }
     clock.sleep(park_poll_s);
   }
@@ -210,8 +266,9 @@ void Tracker::park_before_exit(const ExitClock& clock) {
 
 void Tracker::finish(const ExitClock& clock, bool stop) {
   if (!status_.connected) return;
-  if (settings_.park_on_exit && settings_.park) park_before_exit(clock);
-  if (!stop) {
+  bool parked_in_full = true;
+  if (settings_.park_on_exit && settings_.park) parked_in_full = park_before_exit(clock);
+  if (!stop && parked_in_full && !cut_short(clock)) {
     device_.close();
     status_.connected = false;
     return;

@@ -50,10 +50,13 @@ double reopen_pause_s(int failures);
 
 // How the end of a run waits for the rotator: the time in seconds (any
 // origin) and a pause of that many seconds. Real time, also in a rehearsal,
-// since the rotator moves in real time.
+// since the rotator moves in real time. `interrupted`, when given, is asked
+// before every call to the rotator while it parks: true cuts the parking
+// short.
 struct ExitClock {
   std::function<double()> now;
   std::function<void(double)> sleep;
+  std::function<bool()> interrupted = {};
 };
 
 class Tracker {
@@ -61,8 +64,12 @@ class Tracker {
   Tracker(RotatorDevice& device, PointingSettings settings);
 
   // Opens the rotator at the start and reads it once. Returns the device's
-  // fault when it cannot be opened or read, or a fault saying that its
-  // limits and the operator's ranges leave no position.
+  // fault when it cannot be opened or read, or reads no position (a number
+  // that is not finite, or beyond the physical ranges by more than 10
+  // degrees), or a fault saying that its limits are not numbers,
+  // inverted or outside any rotator's (check_device_limits) or that they and
+  // the operator's ranges leave no position. Limits beyond any rotator's
+  // are clamped, and said as an event at the first update.
   std::optional<Fault> start();
 
   // The limits in force (valid after a successful start).
@@ -81,9 +88,12 @@ class Tracker {
   void update(double time_s, const AzEl& moon) { update(time_s, time_s, moon); }
 
   // The end of the run: parks first when asked (waiting until the rotator
-  // gets there, or until it has not moved toward it for the stall time),
+  // gets there, until it has not moved toward it for the stall time, or
+  // 15 minutes at most),
   // then stops and closes the rotator. Without `stop` the rotator is left
-  // to reach its last command (a single update that only points it).
+  // to reach its last command (a single update that only points it). When
+  // the clock says the end was interrupted, the parking ends at once and
+  // the rotator is stopped whatever `stop` says.
   void finish(const ExitClock& clock, bool stop = true);
 
   const TrackerStatus& status() const { return status_; }
@@ -93,9 +103,10 @@ class Tracker {
 
  private:
   std::optional<Fault> open_and_limit();
+  Result<AzEl> read_position();
   void lose(double time_s, double device_s, const Fault& fault);
   void watch_motion(double time_s, double device_s);
-  void park_before_exit(const ExitClock& clock);
+  bool park_before_exit(const ExitClock& clock);
   void tell(double time_s, std::string text);
 
   RotatorDevice& device_;
@@ -108,6 +119,8 @@ class Tracker {
   double progress_device_s_ = 0.0;  // when it last came nearer (rotator's time)
   double retry_at_device_s_ = 0.0;  // when it is reopened next (rotator's time)
   std::vector<TrackerEvent> events_;
+  std::string limits_warning_;          // what the last open clamped
+  bool limits_warning_unsaid_ = false;  // not yet told
 };
 
 // The angle by which `reading` misses `command`: the larger of the two axes.

@@ -26,12 +26,23 @@ std::vector<AzimuthSample> unwound(const std::vector<AzimuthSample>& samples) {
   return path;
 }
 
+// True when every number of the pass and the range is finite and the range
+// is not inverted: nothing else can be planned.
+bool usable(const std::vector<AzimuthSample>& samples, const AxisRange& range) {
+  if (!std::isfinite(range.min_deg) || !std::isfinite(range.max_deg) || range.min_deg > range.max_deg) return false;
+  return std::all_of(samples.begin(), samples.end(),
+                     [](const auto& s) { return std::isfinite(s.time_s) && std::isfinite(s.az_deg); });
+}
+
 }  // namespace
 
 WrapPlan plan_pass(const std::vector<AzimuthSample>& samples, const AxisRange& range,
                    std::optional<double> current_az_deg) {
   WrapPlan plan;
-  if (samples.empty()) return plan;
+  if (samples.empty() || !usable(samples, range)) return plan;
+  // A rotator's position that is not finite is no guide.
+  const bool toward_current = current_az_deg.has_value() && std::isfinite(current_az_deg.value_or(0.0));
+  const double current = current_az_deg.value_or(0.0);
   plan.path = unwound(samples);
   for (std::size_t i = 1; i < plan.path.size(); ++i) {
     plan.reach_s = std::max(plan.reach_s, plan.path[i].time_s - plan.path[i - 1].time_s);
@@ -48,24 +59,44 @@ WrapPlan plan_pass(const std::vector<AzimuthSample>& samples, const AxisRange& r
   double shift = 0.0;
   if (first_turn <= last_turn) {
     plan.fits = true;
+    // Smaller is better: the way to the start, or minus the margin. Either
+    // score falls to a least value at `best_at` (in turns) and rises beyond
+    // it, so the best whole turn is one of the two either side of it, which
+    // keeps the work the same for a range of any width. Of two as good, the
+    // lower turn.
+    const auto score = [&](double s) {
+      return toward_current ? std::fabs(start + s - current)
+                            : -std::min(path_low + s - range.min_deg, range.max_deg - path_high - s);
+    };
+    const double best_at = toward_current
+                               ? (current - start) / full_turn_deg
+                               : (0.5 * (range.min_deg - path_low) + 0.5 * (range.max_deg - path_high)) / full_turn_deg;
+    const double below = std::floor(best_at);
     double best_score = 0.0;
-    for (double n = first_turn; n <= last_turn; n += 1.0) {
-      const double s = n * full_turn_deg;
-      // Smaller is better: the way to the start, or minus the margin.
-      const double score = current_az_deg ? std::fabs(start + s - *current_az_deg)
-                                          : -std::min(path_low + s - range.min_deg, range.max_deg - path_high - s);
-      if (n == first_turn || score < best_score) {
-        best_score = score;
+    bool first = true;
+    for (const double turn : {below, below + 1.0}) {
+      const double s = std::clamp(turn, first_turn, last_turn) * full_turn_deg;
+      const double candidate = score(s);
+      if (first || candidate < best_score) {
+        best_score = candidate;
         shift = s;
+        first = false;
       }
     }
   } else {
-    // The path is wider than the range: keep the most samples inside.
+    // The path is wider than the range: keep the most samples inside. Each
+    // step of the unwound path is at most half a turn, so the turns that put
+    // any sample inside are at most one more than the samples; the count is
+    // taken as a whole number, so that turns too large to tell apart by
+    // adding one are not walked for ever.
     std::size_t best_inside = 0;
     const double lowest_turn = std::floor((range.min_deg - path_high) / full_turn_deg);
     const double highest_turn = std::ceil((range.max_deg - path_low) / full_turn_deg);
-    for (double n = lowest_turn; n <= highest_turn; n += 1.0) {
-      const double s = n * full_turn_deg;
+    const double most_turns = static_cast<double>(plan.path.size()) + 2.0;
+    const double span = highest_turn - lowest_turn;
+    const auto turns = static_cast<std::size_t>(span >= 0.0 ? std::min(span, most_turns) : 0.0);
+    for (std::size_t k = 0; k <= turns; ++k) {
+      const double s = (lowest_turn + static_cast<double>(k)) * full_turn_deg;
       const auto inside = static_cast<std::size_t>(std::count_if(plan.path.begin(), plan.path.end(), [&](const auto& p) {
         return p.az_deg + s >= range.min_deg && p.az_deg + s <= range.max_deg;
       }));
@@ -82,9 +113,11 @@ WrapPlan plan_pass(const std::vector<AzimuthSample>& samples, const AxisRange& r
 std::vector<AzimuthSample> sample_azimuths(double from_s, double to_s, double step_s,
                                            const std::function<double(double)>& az_at) {
   std::vector<AzimuthSample> samples;
-  if (!(step_s > 0.0) || to_s < from_s) return samples;
-  const auto steps = static_cast<long>(std::ceil((to_s - from_s) / step_s));
-  for (long i = 0; i < steps; ++i) {
+  if (!std::isfinite(from_s) || !std::isfinite(to_s) || !(step_s > 0.0) || to_s < from_s) return samples;
+  const double steps = std::ceil((to_s - from_s) / step_s);
+  if (!(steps <= static_cast<double>(most_samples))) return samples;
+  const auto count = static_cast<long>(steps);
+  for (long i = 0; i < count; ++i) {
     const double t = from_s + step_s * static_cast<double>(i);
     samples.push_back({t, az_at(t)});
   }

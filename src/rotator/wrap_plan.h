@@ -28,12 +28,18 @@ struct WrapPlan {
 // nearest `current_az_deg` (the rotator's position) is taken, else the one
 // with the widest margin to the stops. Where none does, the shift that keeps
 // the most samples inside, so the rotator unwinds only once.
+// Notes: 1. A sample or range end that is not finite, or a range whose
+// minimum lies above its maximum, gives an empty plan.
+// 2. The work grows with the samples only (at most with their square where
+// the path is wider than the range), never with the width of the range.
 WrapPlan plan_pass(const std::vector<AzimuthSample>& samples, const AxisRange& range,
                    std::optional<double> current_az_deg);
 
 // The azimuth `az_at(t)` sampled every `step_s` seconds from `from_s` to
 // `to_s`, both ends included: the pass to plan, from its rise (or now) to its
-// set.
+// set. Nothing when the times are not finite or more than `most_samples`
+// samples would be needed.
+inline constexpr long most_samples = 100000;
 std::vector<AzimuthSample> sample_azimuths(double from_s, double to_s, double step_s,
                                            const std::function<double(double)>& az_at);
 

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
+#include "rotator/bounded_call.h"
 #include "rotator/pointing_policy.h"
 
 namespace moontrack::rotator {
@@ -127,6 +129,37 @@ TEST(PointingPolicy, follows_the_plan_rather_than_the_nearest_turn) {
   const auto after = decide_pointing(settings, limits, plan, minute_start + 200 * 60.0, {20.0, 30.0},
                                      std::nullopt, AzEl{10.0, 0.0});
   EXPECT_DOUBLE_EQ(after.wanted->az_deg, 20.0);
+}
+
+// Limits that are not numbers (min_az=nan given to the model, had it not
+// been refused at the open) or not finite never give a command, tracking or
+// parking; the decision returns at once.
+TEST(PointingPolicy, limits_that_are_no_numbers_never_send) {
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  PointingSettings settings;
+  settings.park = AzEl{180.0, 0.0};
+  settings.min_el_deg = 5.0;
+  const struct {
+    const char* name;
+    RotatorLimits limits;
+    AzEl moon;
+  } cases[] = {
+      {"tracking, minimum azimuth no number", {{nan, 450.0}, {0.0, 90.0}}, {120.0, 30.0}},
+      {"tracking, infinite azimuth range", {{-inf, inf}, {0.0, 90.0}}, {120.0, 30.0}},
+      {"tracking, elevation no number", {{0.0, 450.0}, {nan, nan}}, {120.0, 30.0}},
+      {"parking, azimuth no number", {{nan, nan}, {0.0, 90.0}}, {120.0, 1.0}},
+      {"parking, elevation no number", {{0.0, 450.0}, {0.0, nan}}, {120.0, 1.0}},
+  };
+  for (const auto& c : cases) {
+    PointingDecision d;
+    ASSERT_TRUE(test::returns_within(std::chrono::milliseconds(2000), [&] {
+      d = decide_pointing(settings, c.limits, WrapPlan{}, minute_start, c.moon, std::nullopt, AzEl{100.0, 10.0});
+    })) << c.name;
+    EXPECT_FALSE(d.send) << c.name;
+    EXPECT_FALSE(d.wanted) << c.name;
+    EXPECT_TRUE(d.limited) << c.name;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -112,6 +113,101 @@ TEST(RotatorWorker, passes_on_the_status_and_events_of_the_tracker) {
   EXPECT_NE(events[0].text.find("lost"), std::string::npos);
   EXPECT_FALSE(worker.status().connected);
   worker.finish(no_wait());
+}
+
+// The end of a run in real time, the fake rotator moving as time passes
+// (only the worker's thread touches it until finish returns).
+ExitClock real_time(FakeRotator& fake) {
+  return {[] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); },
+          [&fake](double s) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(s));
+            fake.advance(s);
+          }};
+}
+
+// True from `after` on, counted from its making: a second stop signal or q
+// while the rotator parks.
+std::function<bool()> interrupted_after(std::chrono::milliseconds after) {
+  const auto at = std::chrono::steady_clock::now() + after;
+  return [at] { return std::chrono::steady_clock::now() >= at; };
+}
+
+bool called(const std::vector<std::string>& calls, const std::string& call) {
+  return std::find(calls.begin(), calls.end(), call) != calls.end();
+}
+
+// A rotator crawling to a park position a minute away: the interruption
+// ends the parking within a second, and the stop goes out at once, also for
+// a single update that would otherwise leave the rotator going.
+TEST(RotatorWorker, an_interrupted_parking_stops_the_rotator_within_a_second) {
+  for (const bool stop : {true, false}) {
+    FakeRotator fake;
+    fake.rate_deg_per_s = 2.0;
+    PointingSettings settings;
+    settings.park = AzEl{240.0, 0.0};
+    settings.park_on_exit = true;
+    Tracker tracker(fake, settings);
+    ASSERT_FALSE(tracker.start());
+    fake.position = {120.0, 0.0};
+    RotatorWorker worker(tracker);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(worker.finish(real_time(fake), stop, interrupted_after(300ms)));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, 300ms + 1s) << "stop " << stop;
+    EXPECT_GE(took, 300ms) << "stop " << stop;
+    EXPECT_EQ(fake.stops, 1) << "stop " << stop;
+    EXPECT_FALSE(fake.is_open);
+    ASSERT_GE(fake.calls.size(), 2u);
+    EXPECT_EQ(fake.calls[fake.calls.size() - 2], "stop");
+    EXPECT_DOUBLE_EQ(fake.commands.back().az_deg, 240.0);  // it was parking
+    EXPECT_LT(fake.position.az_deg, 125.0);                // and is nowhere near
+    const auto events = worker.take_events();
+    EXPECT_TRUE(std::any_of(events.begin(), events.end(),
+                            [](const auto& e) { return e.text == "rotator not parked: interrupted"; }));
+  }
+}
+
+// Without an interruption the parking goes on to the end, as before.
+TEST(RotatorWorker, a_parking_not_interrupted_reaches_the_park_position) {
+  FakeRotator fake;
+  fake.rate_deg_per_s = 20.0;
+  PointingSettings settings;
+  settings.park = AzEl{150.0, 0.0};
+  settings.park_on_exit = true;
+  Tracker tracker(fake, settings);
+  ASSERT_FALSE(tracker.start());
+  fake.position = {120.0, 0.0};
+  RotatorWorker worker(tracker);
+  EXPECT_TRUE(worker.finish(real_time(fake), true, [] { return false; }));
+  EXPECT_NEAR(fake.position.az_deg, 150.0, 1.0);
+  EXPECT_EQ(fake.stops, 1);
+  EXPECT_TRUE(worker.take_events().empty());
+}
+
+// A rotator whose call hangs through the parking (a serial controller gone
+// silent): the caller is back within a second of the interruption, with a
+// warning; the thread sends the stop once the call returns.
+TEST(RotatorWorker, a_rotator_hung_in_a_call_is_left_within_a_second_of_the_interruption) {
+  HangingRotator rotator;
+  PointingSettings settings;
+  settings.park = AzEl{240.0, 0.0};
+  settings.park_on_exit = true;
+  Tracker tracker(rotator, settings);
+  ASSERT_FALSE(tracker.start());
+  {
+    RotatorWorker worker(tracker);
+    rotator.hang();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(worker.finish(no_wait(), true, interrupted_after(200ms)));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 200ms + 1s);
+    const auto events = worker.take_events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_NE(events.back().text.find("did not answer"), std::string::npos) << events.back().text;
+    rotator.release();
+  }  // the worker waits here for its thread, which finishes
+  EXPECT_EQ(rotator.inner.stops, 1);
+  EXPECT_FALSE(rotator.inner.is_open);
+  EXPECT_TRUE(called(rotator.inner.calls, "stop"));
 }
 
 }  // namespace

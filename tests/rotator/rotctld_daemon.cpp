@@ -60,11 +60,17 @@ int pick_loopback_port() {
   return port;
 }
 
-RotctldDaemon::RotctldDaemon(const std::string& rotctld, int port) : port_(port) {
+RotctldDaemon::RotctldDaemon(const std::string& rotctld, int port, const std::vector<std::string>& settings)
+    : port_(port) {
+  std::vector<std::string> arguments{"-m", "1", "-T", "127.0.0.1", "-t", std::to_string(port)};
+  for (const auto& setting : settings) {
+    arguments.push_back("-C");
+    arguments.push_back(setting);
+  }
   // An installed program of the machine: never through the emulator.
   daemon_ = std::make_unique<harness::Child>(harness::ChildSpec(rotctld)
       .installed_program()
-      .with_arguments({"-m", "1", "-T", "127.0.0.1", "-t", std::to_string(port)})
+      .with_arguments(arguments)
       .input_from(harness::Stream::null())
       .output_to(harness::Stream::null())
       .error_to(harness::Stream::null()));

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/child_process.h"
 
@@ -18,9 +19,11 @@ int pick_loopback_port();
 
 class RotctldDaemon {
  public:
-  // Starts `rotctld -m 1 -T 127.0.0.1 -t port` and waits until it accepts
-  // connections (at most five seconds). running() says whether it did.
-  RotctldDaemon(const std::string& rotctld, int port);
+  // Starts `rotctld -m 1 -T 127.0.0.1 -t port`, with `-C KEY=VALUE` for
+  // each of `settings` (max_az=1e30: the limits the daemon reports), and
+  // waits until it accepts connections (at most five seconds). running()
+  // says whether it did.
+  RotctldDaemon(const std::string& rotctld, int port, const std::vector<std::string>& settings = {});
   // Ends it with SIGTERM and waits for it.
   ~RotctldDaemon();
   RotctldDaemon(const RotctldDaemon&) = delete;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "rotator/fake_rotator.h"
 #include "rotator/tracker.h"
@@ -42,6 +43,57 @@ TEST(Tracker, start_reports_why_the_rotator_cannot_be_opened) {
   ASSERT_TRUE(fault);
   EXPECT_NE(fault->text.find("leave no position"), std::string::npos) << fault->text;
   EXPECT_FALSE(narrow.is_open);
+}
+
+// A daemon reporting max_az=1e30: the rotator is driven within three turns,
+// and the operator is told once, at the first update.
+TEST(Tracker, limits_beyond_any_rotator_are_clamped_and_told_once) {
+  FakeRotator fake;
+  fake.model_limits = {{-std::numeric_limits<double>::infinity(), 1e30}, {0.0, 90.0}};
+  Tracker tracker(fake, {});
+  ASSERT_FALSE(tracker.start());
+  EXPECT_DOUBLE_EQ(tracker.limits().az.min_deg, -360.0);
+  EXPECT_DOUBLE_EQ(tracker.limits().az.max_deg, 720.0);
+  tracker.update(t0, {120.0, 30.0});
+  const auto events = tracker.take_events();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].time_s, t0);
+  EXPECT_EQ(events[0].text, "rotator reports azimuth limits -inf to 1e+30 degrees, using -360 to 720");
+  ASSERT_EQ(fake.commands.size(), 1u);
+  EXPECT_DOUBLE_EQ(fake.commands[0].az_deg, 120.0);
+  tracker.update(t0 + 1.0, {130.0, 30.0});
+  EXPECT_TRUE(tracker.take_events().empty());
+}
+
+// min_az=nan given to the model, or a reading that is no position: nothing
+// is ever sent, and the rotator is refused at the start.
+TEST(Tracker, limits_or_a_reading_that_are_no_numbers_refuse_the_rotator) {
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  FakeRotator bad_limits;
+  bad_limits.model_limits = {{nan, 450.0}, {0.0, 90.0}};
+  Tracker refused(bad_limits, {});
+  const auto fault = refused.start();
+  ASSERT_TRUE(fault);
+  EXPECT_EQ(fault->text, "it reports azimuth limits nan to 450 degrees, which are not numbers");
+  EXPECT_FALSE(bad_limits.is_open);
+
+  FakeRotator bad_reading;
+  bad_reading.position = {nan, 10.0};
+  Tracker unread(bad_reading, {});
+  const auto no_position = unread.start();
+  ASSERT_TRUE(no_position);
+  EXPECT_NE(no_position->text.find("it reads azimuth nan"), std::string::npos) << no_position->text;
+  EXPECT_FALSE(bad_reading.is_open);
+
+  // Read as no position later in the run: the rotator is lost, not commanded.
+  FakeRotator later;
+  Tracker tracker(later, {});
+  ASSERT_FALSE(tracker.start());
+  later.position = {100.0, nan};
+  tracker.update(t0, {120.0, 30.0});
+  EXPECT_FALSE(tracker.status().connected);
+  EXPECT_TRUE(later.commands.empty());
+  EXPECT_TRUE(told(tracker.take_events(), "which is no position"));
 }
 
 TEST(Tracker, a_lost_rotator_is_reopened_with_growing_pauses_and_tracking_resumes) {
@@ -218,6 +270,39 @@ TEST(Tracker, gives_up_parking_a_rotator_that_does_not_move_and_still_stops) {
   EXPECT_NEAR(exit.now_s, 5.0, 0.5);
   EXPECT_TRUE(told(tracker.take_events(), "not parked"));
   EXPECT_EQ(fake.stops, 1);
+}
+
+// Parking ends in a bounded time whatever the rotator reads: a reading far
+// beyond any rotator's range (which would otherwise come nearer for ever),
+// and a rotator that goes on creeping nearer.
+TEST(Tracker, parking_ends_in_bounded_time_whatever_the_rotator_reads) {
+  const struct {
+    const char* name;
+    AzEl from;
+    double rate;
+    const char* told_part;
+    double most_s;
+  } cases[] = {
+      {"a reading of 1e30", {1e30, 0.0}, 1e28, "which is no position", 1.0},
+      {"a reading just past the stops", {735.0, 0.0}, 0.0, "which is no position", 1.0},
+      {"a creeping rotator", {-180.0, 0.0}, 0.25, "still not at 180.0,0.0 after 900 s", 901.0},
+  };
+  for (const auto& c : cases) {
+    FakeRotator fake;
+    fake.model_limits = {{-360.0, 720.0}, {0.0, 90.0}};
+    PointingSettings settings;
+    settings.park = AzEl{180.0, 0.0};
+    settings.park_on_exit = true;
+    Tracker tracker(fake, settings);
+    ASSERT_FALSE(tracker.start()) << c.name;
+    fake.position = c.from;
+    fake.rate_deg_per_s = c.rate;
+    FakeExitClock exit{fake};
+    tracker.finish(exit.clock());
+    EXPECT_LE(exit.now_s, c.most_s) << c.name;
+    EXPECT_TRUE(told(tracker.take_events(), c.told_part)) << c.name;
+    EXPECT_EQ(fake.stops, 1) << c.name;
+  }
 }
 
 TEST(Tracker, a_lost_rotator_is_left_alone_at_the_end) {

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
+#include "rotator/bounded_call.h"
 #include "rotator/wrap_plan.h"
 
 namespace moontrack::rotator {
@@ -99,6 +101,75 @@ TEST(WrapPlan, gives_the_planned_azimuth_of_the_nearest_sample_within_the_pass) 
   EXPECT_FALSE(planned_azimuth(WrapPlan{}, 0.0));
 }
 
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+// Ranges no rotator has (a daemon's max_az=1e30) are planned at once: the
+// whole turns are counted, never walked one by one.
+TEST(WrapPlan, plans_at_once_whatever_the_width_of_the_range) {
+  const struct {
+    const char* name;
+    AxisRange range;
+    std::optional<double> current;
+    double want_start;  // NaN: any finite start
+  } cases[] = {
+      {"a range of 1e30 either way keeps the plain turn", {-1e30, 1e30}, std::nullopt, 300.0},
+      {"a range of 1e15 either way, nearest the rotator", {-1e15, 1e15}, 100.0, -60.0},
+      {"a range of 1e15 either way, rotator high", {-1e15, 1e15}, 400.0, 300.0},
+      {"a range far out, narrow for its size", {1e30, 1e30 + 1e15}, std::nullopt, nan},
+      {"a range far out and a rotator far away", {-1e18, -1e18 + 1e6}, 1e18, nan},
+  };
+  for (const auto& c : cases) {
+    WrapPlan plan;
+    ASSERT_TRUE(test::returns_within(std::chrono::milliseconds(2000),
+                                     [&] { plan = plan_pass(pass(300.0, 120.0, 240), c.range, c.current); }))
+        << c.name;
+    ASSERT_TRUE(plan.fits) << c.name;
+    ASSERT_EQ(plan.path.size(), 241u) << c.name;
+    if (!std::isnan(c.want_start)) {
+      EXPECT_DOUBLE_EQ(plan.path.front().az_deg, c.want_start) << c.name;
+    }
+    for (const auto& p : plan.path) ASSERT_TRUE(std::isfinite(p.az_deg)) << c.name;
+  }
+
+  // A pass wider than a narrow range far out, where turns are too large to
+  // tell apart by adding one: the turns are counted as a whole number.
+  WrapPlan wide;
+  ASSERT_TRUE(test::returns_within(std::chrono::milliseconds(2000),
+                                   [&] { wide = plan_pass(pass(300.0, 120.0, 120), {1e20, 1e20 + 50.0}, std::nullopt); }));
+  EXPECT_EQ(wide.path.size(), 121u);
+}
+
+TEST(WrapPlan, numbers_that_are_not_finite_give_no_plan) {
+  const auto good = pass(300.0, 120.0, 60);
+  auto bad_azimuth = good;
+  bad_azimuth[30].az_deg = nan;
+  auto bad_time = good;
+  bad_time[60].time_s = inf;
+  const struct {
+    const char* name;
+    std::vector<AzimuthSample> samples;
+    AxisRange range;
+  } cases[] = {
+      {"an infinite range", good, {-inf, inf}},
+      {"a range from minus infinity", good, {-inf, 450.0}},
+      {"a range ending in no number", good, {0.0, nan}},
+      {"an inverted range", good, {450.0, 0.0}},
+      {"an azimuth that is no number", bad_azimuth, {0.0, 450.0}},
+      {"an infinite time", bad_time, {0.0, 450.0}},
+  };
+  for (const auto& c : cases) {
+    WrapPlan plan;
+    ASSERT_TRUE(test::returns_within(std::chrono::milliseconds(2000),
+                                     [&] { plan = plan_pass(c.samples, c.range, std::nullopt); }))
+        << c.name;
+    EXPECT_FALSE(plan.fits) << c.name;
+    EXPECT_TRUE(plan.path.empty()) << c.name;
+  }
+  // A rotator's position that is no number is no guide, not a fault.
+  EXPECT_DOUBLE_EQ(plan_pass(good, {0.0, 450.0}, nan).path.front().az_deg, 300.0);
+}
+
 TEST(WrapPlan, samples_a_pass_from_rise_to_set_with_both_ends) {
   const auto samples = sample_azimuths(1000.0, 1150.0, 60.0, [](double t) { return t / 10.0; });
   ASSERT_EQ(samples.size(), 4u);
@@ -108,6 +179,10 @@ TEST(WrapPlan, samples_a_pass_from_rise_to_set_with_both_ends) {
   EXPECT_DOUBLE_EQ(samples[3].az_deg, 115.0);
   EXPECT_EQ(sample_azimuths(1000.0, 1000.0, 60.0, [](double) { return 1.0; }).size(), 1u);
   EXPECT_TRUE(sample_azimuths(1000.0, 900.0, 60.0, [](double) { return 1.0; }).empty());
+  // Times that would need more samples than a pass has, or no time at all.
+  EXPECT_TRUE(sample_azimuths(0.0, 1e30, 60.0, [](double) { return 1.0; }).empty());
+  EXPECT_TRUE(sample_azimuths(0.0, inf, 60.0, [](double) { return 1.0; }).empty());
+  EXPECT_TRUE(sample_azimuths(nan, 60.0, 60.0, [](double) { return 1.0; }).empty());
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The live program driving Hamlib's dummy rotator through rotctld on a
 // loopback port: a whole pass in simulated time, a daemon that dies and comes
-// back, the end by SIGTERM, and a rotator that cannot be opened.
+// back, the end by SIGTERM, a rotator that cannot be opened, and limits no
+// rotator has.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -325,6 +326,86 @@ TEST_F(LiveRotator, refuses_rotator_options_it_cannot_read_with_status_2) {
     EXPECT_EQ(run.out(), "") << c.message_part;
     EXPECT_NE(run.err().find(c.message_part), std::string::npos) << run.err();
     EXPECT_EQ(split_lines(run.err(), "\n").size(), 1u) << run.err();
+  }
+}
+
+// A daemon reporting max_az=1e30 (a rotator that would turn for ever): the
+// limits are clamped to three turns with one warning, the rotator is driven,
+// and a stop ends the run within a second, SIGTERM with lines, q on the
+// screen; a single update returns.
+TEST_F(LiveRotator, a_daemon_reporting_a_huge_azimuth_range_is_clamped_and_stops_at_once) {
+  RotctldDaemon huge(rotctld_, rotator::test::pick_loopback_port(), {"max_az=1e30"});
+  ASSERT_TRUE(huge.running());
+  const std::vector<std::string> run_args{"--locator", "QF22", "--at", "2026-12-21T12:00:00Z",
+                                          "--rotator", "2," + huge.device()};
+  const std::string warning = "rotator reports azimuth limits -180 to 1e+30 degrees, using -180 to 720";
+
+  {
+    Child lines(live_program(run_args));
+    ASSERT_TRUE(lines.read_until([&] { return records_of(lines.result().out).size() >= 2; }, 20s))
+        << lines.err();
+    lines.signal(SIGTERM);
+    EXPECT_TRUE(lines.ended_within(1000ms)) << "SIGTERM did not end the run within 1 s";
+    lines.wait(10s);
+    EXPECT_EQ(lines.result().term_signal, SIGTERM);
+    const auto err = split_lines(lines.err(), "\n");
+    ASSERT_EQ(err.size(), 1u) << lines.err();
+    EXPECT_NE(err[0].find(warning), std::string::npos) << err[0];
+    const auto records = records_of(lines.out());
+    ASSERT_FALSE(records.empty());
+    // The Moon's azimuth (354.47) in some turn inside the clamped range.
+    const double cmd_az = std::stod(records.front().cmd_az);
+    EXPECT_GE(cmd_az, -180.0);
+    EXPECT_LE(cmd_az, 720.0);
+    EXPECT_NEAR(std::remainder(cmd_az - 354.47, 360.0), 0.0, 0.02) << cmd_az;
+    EXPECT_EQ(records.front().state, "tracking");
+  }
+  {
+    Child screen(live_program(run_args).on_terminal());
+    ASSERT_TRUE(screen.read_until([&] { return screen.screen().find("TRACKING") != std::string::npos; }, 20s))
+        << screen.screen();
+    screen.send("q");
+    EXPECT_TRUE(screen.ended_within(1000ms)) << "q did not end the run within 1 s";
+    screen.wait(10s);
+    EXPECT_EQ(screen.result().exit_status, 0);
+  }
+  {
+    std::vector<std::string> once = run_args;
+    once.push_back("--once");
+    Child single(live_program(once));
+    EXPECT_TRUE(single.ended_within(15000ms)) << "--once did not return";
+    single.wait(10s);
+    EXPECT_EQ(single.result().exit_status, 0) << single.err();
+    EXPECT_EQ(records_of(single.out()).size(), 1u);
+  }
+}
+
+// Limits given to the model itself: not a number refuses the rotator before
+// anything is sent (status 1, one line); an infinite one is clamped.
+TEST_F(LiveRotator, limits_set_on_the_model_are_refused_or_clamped) {
+  const struct {
+    const char* conf;
+    int status;
+    const char* err_part;
+  } cases[] = {
+      {"min_az=nan", 1,
+       "moontrack-live: cannot open the rotator model 1 (Dummy): it reports azimuth limits nan to 450 degrees, "
+       "which are not numbers"},
+      {"max_el=nan", 1, "it reports elevation limits 0 to nan degrees, which are not numbers"},
+      {"min_az=-inf", 0, "rotator reports azimuth limits -inf to 450 degrees, using -360 to 450"},
+  };
+  for (const auto& c : cases) {
+    Child run(live_program({"--locator", "QF22", "--at", "2026-12-21T12:00:00Z", "--rotator", "1",
+                            "--rotator-conf", c.conf, "--once"}));
+    ASSERT_TRUE(run.ended_within(15000ms)) << c.conf << ": --once did not return";
+    run.wait(10s);
+    EXPECT_EQ(run.result().exit_status, c.status) << c.conf << ": " << run.err();
+    EXPECT_NE(run.err().find(c.err_part), std::string::npos) << c.conf << ": " << run.err();
+    EXPECT_EQ(split_lines(run.err(), "\n").size(), 1u) << run.err();
+    EXPECT_EQ(run.out().find("nan"), std::string::npos) << c.conf << ": " << run.out();
+    if (c.status == 1) {
+      EXPECT_EQ(run.out(), "") << c.conf;
+    }
   }
 }
 
