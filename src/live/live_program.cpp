@@ -169,7 +169,22 @@ int run_screen(const LivePlan& plan, const LiveClock& clock, const sys::SignalSe
       rows[rotator_first_row + 2].resize(screen_width, ' ');
       out.write(screen_frame(rows, first));
     }
-    rotator->finish();
+    // A second end signal, or q (or Ctrl+C, Ctrl+\\) typed meanwhile, cuts
+    // the parking short: the stop goes out at once.
+    const int signals_before = end_signals_received();
+    rotator->finish(true, [&] {
+      sys::let_signals_through(during_wait);
+      if (end_signals_received() != signals_before) return true;
+      if (key_fd < 0 || !wait_for_input(key_fd, 0.0, during_wait)) return false;
+      unsigned char buf[64];
+      const long n = sys::read_some(key_fd, buf, sizeof buf);
+      if (n <= 0) return n == 0;  // a closed terminal cuts it short too
+      for (long i = 0; i < n; ++i) decode_byte(decoder, buf[i], keys);
+      bool cut = false;
+      for (const Key k : keys) cut = cut || is_quit_key(k);
+      keys.clear();
+      return cut;
+    });
   }
   out.write("\r\n");
   restore_terminal();
@@ -235,7 +250,12 @@ int run_live_program(int argc, char** argv) {
   if (rotator) {
     // A single update points the rotator and leaves it going there; every
     // other end stops it.
-    rotator->finish(!(config.once && end_signal_arrived() == 0));
+    // A second end signal cuts parking short.
+    const int signals_before = end_signals_received();
+    rotator->finish(!(config.once && end_signal_arrived() == 0), [&] {
+      sys::let_signals_through(during_wait);
+      return end_signals_received() != signals_before;
+    });
     warn_on_stderr(rotator.get());
   }
   end_by_end_signal();

@@ -11,11 +11,15 @@ namespace moontrack {
 namespace {
 
 volatile std::sig_atomic_t end_signal = 0;
+volatile std::sig_atomic_t end_signal_count = 0;  // how many have come
 volatile std::sig_atomic_t redraw_wanted = 0;
 
 constexpr int end_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 
-void on_end_signal(int signal_number) { end_signal = signal_number; }
+void on_end_signal(int signal_number) {
+  end_signal = signal_number;
+  end_signal_count = end_signal_count + 1;
+}
 
 void on_continue(int) {
   resume_terminal();
@@ -53,6 +57,8 @@ sys::SignalSet install_screen_signals() {
 }
 
 int end_signal_arrived() { return end_signal; }
+
+int end_signals_received() { return end_signal_count; }
 
 bool take_redraw_request() {
   if (redraw_wanted == 0) return false;

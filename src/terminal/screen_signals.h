@@ -27,6 +27,10 @@ sys::SignalSet install_screen_signals();
 // Returns: the signal that asked the run to end, or 0.
 int end_signal_arrived();
 
+// Returns: how many end signals have come (a second one cuts short what
+// the end does, parking the rotator).
+int end_signals_received();
+
 // Returns: whether a redraw of the whole screen was asked for since the
 // last call (the terminal was handed back and taken again).
 bool take_redraw_request();

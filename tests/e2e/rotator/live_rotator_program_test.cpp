@@ -294,6 +294,29 @@ TEST_F(LiveRotator, sigterm_in_lines_mode_stops_the_rotator_instead_of_losing_it
   }
 }
 
+// Parking at the end goes at the rotator's pace; a second stop signal cuts
+// it short: the program ends within a second and the rotator is stopped.
+TEST_F(LiveRotator, a_second_sigterm_cuts_the_parking_short_and_stops_the_rotator) {
+  Child run(live_program(args({"--at", "2026-12-21T12:00:00Z", "--az-range", "0,450",
+                               "--park", "180,0", "--park-on-exit"})));
+  ASSERT_TRUE(run.read_until([&] { return run.out().find("tracking") != std::string::npos; }, 20s))
+      << run.out() << run.err();
+  run.read_for(1500ms);
+  run.signal(SIGTERM);
+  run.read_for(700ms);
+  ASSERT_TRUE(run.running()) << "parking from near north to 180 takes half a minute";
+  const auto second = std::chrono::steady_clock::now();
+  run.signal(SIGTERM);
+  ASSERT_TRUE(run.ended_within(1500ms)) << "still parking after a second SIGTERM";
+  EXPECT_LT(std::chrono::steady_clock::now() - second, 1500ms);
+  EXPECT_EQ(run.result().term_signal, SIGTERM);
+  const rotator::AzEl first = dummy_position();
+  std::this_thread::sleep_for(500ms);
+  const rotator::AzEl later = dummy_position();
+  EXPECT_NEAR(later.az_deg, first.az_deg, 0.01) << "the rotator was left moving";
+  EXPECT_GT(std::abs(first.az_deg - 180.0), 5.0) << "it was not parked: the parking was cut short";
+}
+
 TEST_F(LiveRotator, a_rotator_that_cannot_be_opened_is_one_line_and_status_1) {
   const int nobody = rotator::test::pick_loopback_port();
   const std::string device = "127.0.0.1:" + std::to_string(nobody);
