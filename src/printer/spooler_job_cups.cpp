@@ -121,7 +121,6 @@ struct CupsApi {
   decltype(&::httpClose) httpClose = nullptr;
   decltype(&::httpGetAddress) httpGetAddress = nullptr;
   decltype(&::httpGetStatus) httpGetStatus = nullptr;
-  decltype(&::httpError) httpError = nullptr;
   decltype(&::cupsUser) cupsUser = nullptr;
   decltype(&::cupsCopyDestInfo) cupsCopyDestInfo = nullptr;
   decltype(&::cupsFindDestDefault) cupsFindDestDefault = nullptr;
@@ -169,7 +168,6 @@ const CupsApi* cups_api() {
     load(api.httpClose, "httpClose");
     load(api.httpGetAddress, "httpGetAddress");
     load(api.httpGetStatus, "httpGetStatus");
-    load(api.httpError, "httpError");
     load(api.cupsUser, "cupsUser");
     load(api.cupsCopyDestInfo, "cupsCopyDestInfo");
     load(api.cupsFindDestDefault, "cupsFindDestDefault");
@@ -229,11 +227,9 @@ std::string scheduler_fault(const SpoolerJob& job) {
            std::to_string(static_cast<int>(answer_limit_seconds)) + " seconds)";
   }
   const http_status_t status = cups().httpGetStatus(job.http);
-  if (status == HTTP_STATUS_ERROR) {
-    const int error = cups().httpError(job.http);
-    return at + " answers garbage or hangs up" +
-           (error != 0 ? ": " + std::string(std::strerror(error)) : std::string());
-  }
+  // The connection failed: what came was no answer the library could read,
+  // or the scheduler hung up without one.
+  if (status == HTTP_STATUS_ERROR) return at + " answers garbage or hangs up";
   const std::string code = std::to_string(static_cast<int>(status));
   if (status >= HTTP_STATUS_BAD_REQUEST && status < HTTP_STATUS_SERVER_ERROR) {
     return at + " refuses the request with HTTP status " + code;
