@@ -27,6 +27,10 @@ struct Console {
   void (*echo_fn)(void* target, unsigned char code) = nullptr;
   void* echo_target = nullptr;
   const bool* echo_on = nullptr;
+  // Called with echo_target before every wait for an answer, echo on or off:
+  // the printer ends a job the echo is in, so that none stays open while
+  // the operator thinks.
+  void (*echo_pause_fn)(void* target) = nullptr;
   std::string_view memory_input;     // input bytes when in_fd is -1
   std::size_t memory_pos = 0;
   std::string in_buffer;             // bytes read from in_fd, not yet used

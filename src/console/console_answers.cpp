@@ -105,12 +105,14 @@ std::string read_answer_bytes(Console& console) {
 
 namespace {
 
-// Flushes the prompt, then reads the answer: on a terminal through the
-// editor, which shows it as it is typed; redirected, the answer as finally
-// edited is shown once, when accepted.
+// Flushes the prompt and lets the printer end a job the echo is in, then
+// reads the answer: on a terminal through the editor, which shows it as it
+// is typed; redirected, the answer as finally edited is shown once, when
+// accepted.
 std::string read_console_answer(void* device) {
   Console& console = *static_cast<Console*>(device);
   flush_console(console);
+  if (console.echo_pause_fn != nullptr) console.echo_pause_fn(console.echo_target);
   if (console_is_interactive(console)) return edit_answer_line(console);
   std::string answer = read_answer_bytes(console);
   put_text(console.stream, answer);

@@ -205,21 +205,30 @@ void send_byte(PrinterStream& printer, unsigned char code) {
 // The job could not be handed over: its spare is kept, and the notes say
 // where.
 void keep_failed_copy(PrinterStream& printer) {
-  const std::string path = keep_copy(printer.kept);
+  std::string why;
+  const std::string path = keep_copy(printer.kept, why);
   if (!path.empty()) {
     add_note(printer, "the printer copy of this request is kept in " + path);
   } else {
-    add_note(printer, "the printer copy of this request could not be kept in a file");
+    add_note(printer, "the printer copy of this request could not be kept in a file: " + printable(why));
   }
 }
 
-// Hands the open job over; false (with the notes) when it did not go.
+// Hands the open job over; false (with the notes) when it did not go. A
+// break while the scheduler is awaited cancels the job and leaves here.
 bool finish_job(PrinterStream& printer) {
   SpoolerJob* job = printer.job;
   printer.job = nullptr;
   printer.printer_open = false;
   std::string why;
-  if (finish_spooler_job(job, why)) {
+  bool finished = false;
+  try {
+    finished = finish_spooler_job(job, why);
+  } catch (...) {
+    discard_kept_copy(printer.kept);
+    throw;
+  }
+  if (finished) {
     discard_kept_copy(printer.kept);
     return true;
   }
@@ -245,6 +254,7 @@ void ensure_open(PrinterStream& printer) {
   }
   start_kept_copy(printer.kept);
   printer.printer_open = true;
+  printer.job_has_echo = false;
 }
 
 void printer_put_char(TextStream& stream, unsigned char code) {
@@ -306,21 +316,32 @@ void end_printer_copy(PrinterStream& printer) {
   if (!finish_job(printer)) raise_failure(FailureMessage::device_io_error);
 }
 
+void end_echo_copy(PrinterStream& printer) {
+  if (printer.job != nullptr && printer.job_has_echo) end_printer_copy(printer);
+}
+
+void end_echo_copy_of(void* printer) { end_echo_copy(*static_cast<PrinterStream*>(printer)); }
+
 void close_printer(PrinterStream& printer, PrinterEnd how) {
   if (printer.job != nullptr) {
     // Cleared first: should ending the job fail, nothing is left to end a
     // second time.
     SpoolerJob* job = printer.job;
-    if (spooler_job_broken(*job)) {
-      printer.job = nullptr;
-      cancel_spooler_job(job);
-      keep_failed_copy(printer);
-    } else if (how == PrinterEnd::cancel) {
+    if (how == PrinterEnd::cancel) {
       printer.job = nullptr;
       cancel_spooler_job(job);
       discard_kept_copy(printer.kept);
+    } else if (spooler_job_broken(*job)) {
+      printer.job = nullptr;
+      cancel_spooler_job(job);
+      keep_failed_copy(printer);
     } else {
-      finish_job(printer);
+      try {
+        finish_job(printer);
+      } catch (...) {
+        // A break while the run's end waited on the scheduler: the job is
+        // cancelled, and the run ends as it was ending.
+      }
     }
   } else if (printer.printer_open) {
     ::close(printer.fd);
@@ -357,7 +378,10 @@ void cancel_printer_at_signal() {
   discard_kept_copy_at_signal();
 }
 
-void echo_char(PrinterStream& printer, unsigned char code) { put_char(printer.stream, code); }
+void echo_char(PrinterStream& printer, unsigned char code) {
+  put_char(printer.stream, code);
+  if (printer.job != nullptr) printer.job_has_echo = true;
+}
 
 void echo_char_to(void* printer, unsigned char code) {
   echo_char(*static_cast<PrinterStream*>(printer), code);

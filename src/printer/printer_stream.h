@@ -40,6 +40,7 @@ struct PrinterStream {
   SpoolerJob* job = nullptr;          // the spooler job, while printer_open
   bool parallel_driver = false;       // the device is a parallel port (status readable)
   bool echo_to_printer = false;       // console output is copied here (the echo key)
+  bool job_has_echo = false;          // the open spooler job holds echoed console text
   KeptCopy kept;                      // a spare of the open job's document
   std::string notes;                  // lines for standard error: why the printer
                                       // failed, where a copy was kept
@@ -68,6 +69,16 @@ PrinterStream& printer_stream();
 // error" when the scheduler does not take the job; its copy is then kept in
 // a file, named in the notes.
 void end_printer_copy(PrinterStream& printer);
+
+// At a wait for an answer: a spooler job that holds echoed console text is
+// handed over as at a request's end (end_printer_copy, with its failure),
+// so that no job stays open while the operator thinks, and the next
+// character opens a new one. A job without echoed text and a device stay
+// open.
+void end_echo_copy(PrinterStream& printer);
+
+// end_echo_copy for a caller that holds the printer as void* (the console).
+void end_echo_copy_of(void* printer);
 
 // Releases the device if it is open. An open spooler job is handed over, or
 // cancelled when `how` says so or its connection failed; a job that cannot

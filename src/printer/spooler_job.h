@@ -4,7 +4,12 @@
 // produced and ended when the request's tables end.
 //
 // Every call that fails says why in `why`, one line for the operator (no
-// line end), before it raises its failure.
+// line end), before it raises its failure. While a call waits on the
+// scheduler the operator keys are acted on: a break (RunBreak) ends the
+// wait within a fraction of a second whatever the scheduler does, the job
+// being let go (open_spooler_job, finish_spooler_job: cancelled) or left
+// to be cancelled (write_spooler_byte). A scheduler that sends nothing for
+// 30 s fails the call.
 #pragma once
 
 #include <string>
@@ -21,7 +26,8 @@ struct SpoolerJob;
 // for the destination (lpoptions) go with the job, and its paper decides the
 // text layout. Raises "Device unavailable" when there is no scheduler to
 // reach, no such destination (or no default), the destination does not
-// accept jobs or the job cannot be created.
+// accept jobs or the job cannot be created; a scheduler that does not
+// answer, answers garbage or fails with an HTTP status is named as such.
 SpoolerJob* open_spooler_job(std::string_view destination, const std::string& title,
                              std::string& why);
 

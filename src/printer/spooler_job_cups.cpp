@@ -8,6 +8,12 @@
 // The library is loaded when the first character is printed, not when the
 // program starts: it brings some thirty libraries of its own, which would
 // more than double the memory of every run, printed or not.
+//
+// The library waits on the scheduler in short steps and asks after each
+// whether to go on: the operator keys are acted on there, so that a break
+// ends a wait on a scheduler that has stopped, and a scheduler that sends
+// nothing for answer_limit_seconds is given up. An exception from the keys
+// (the break) is held until the library returns, never thrown through it.
 #include <cups/cups.h>
 #include <cups/pwg.h>
 #include <dlfcn.h>
@@ -19,22 +25,73 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <netinet/in.h>
 #include <type_traits>
 
+#include "numeric/program_line.h"
 #include "numeric/run_failure.h"
 #include "printer/spooler_job.h"
 
 namespace moontrack {
+
+namespace {
+
+constexpr double wait_step_seconds = 0.2;
+constexpr double answer_limit_seconds = 30;
+// A cancel is a courtesy to the scheduler: after a break or a failure the run
+// does not wait longer for it than this.
+constexpr double cancel_limit_seconds = 0.8;
+constexpr int cancel_connect_timeout_ms = 500;
+
+// One library call's wait on the scheduler.
+struct SchedulerWait {
+  double limit = answer_limit_seconds;  // seconds of waiting before it is given up
+  double waited = 0;
+  bool keys_act = true;         // the operator keys are acted on while it waits
+  bool gave_up = false;         // the scheduler sent nothing for `limit`
+  std::exception_ptr stopped;   // what the keys raised (a break): the wait ended for it
+};
+
+// The library's question after each step of waiting: 1 to wait on, 0 to
+// give up the call.
+int on_wait(http_t*, void* data) {
+  auto& wait = *static_cast<SchedulerWait*>(data);
+  if (wait.stopped || wait.gave_up) return 0;
+  if (wait.keys_act && operator_keys_arrived != 0) {
+    try {
+      act_on_operator_keys();
+    } catch (...) {
+      wait.stopped = std::current_exception();
+      return 0;
+    }
+  }
+  wait.waited += wait_step_seconds;
+  if (wait.waited >= wait.limit) {
+    wait.gave_up = true;
+    return 0;
+  }
+  return 1;
+}
+
+void begin_wait(SchedulerWait& wait) {
+  wait.waited = 0;
+  wait.gave_up = false;
+  wait.stopped = nullptr;
+}
+
+}  // namespace
 
 struct SpoolerJob {
   http_t* http = nullptr;
   cups_dest_t* dest = nullptr;
   int job_id = 0;
   bool broken = false;  // a write failed: the document cannot be ended
+  SchedulerWait wait;   // the connection's waits (the library holds its address)
 };
 
 namespace {
@@ -63,6 +120,7 @@ struct CupsApi {
   decltype(&::cupsFreeDests) cupsFreeDests = nullptr;
   decltype(&::httpClose) httpClose = nullptr;
   decltype(&::httpGetAddress) httpGetAddress = nullptr;
+  decltype(&::httpGetStatus) httpGetStatus = nullptr;
   decltype(&::cupsUser) cupsUser = nullptr;
   decltype(&::cupsCopyDestInfo) cupsCopyDestInfo = nullptr;
   decltype(&::cupsFindDestDefault) cupsFindDestDefault = nullptr;
@@ -109,6 +167,7 @@ const CupsApi* cups_api() {
     load(api.cupsFreeDests, "cupsFreeDests");
     load(api.httpClose, "httpClose");
     load(api.httpGetAddress, "httpGetAddress");
+    load(api.httpGetStatus, "httpGetStatus");
     load(api.cupsUser, "cupsUser");
     load(api.cupsCopyDestInfo, "cupsCopyDestInfo");
     load(api.cupsFindDestDefault, "cupsFindDestDefault");
@@ -130,9 +189,54 @@ const CupsApi* cups_api() {
 const CupsApi& cups() { return *cups_api(); }
 
 constexpr int connect_timeout_ms = 30000;
-constexpr int cancel_connect_timeout_ms = 5000;
-constexpr double io_timeout_seconds = 30;
 constexpr const char* document_format = CUPS_FORMAT_TEXT;
+
+// The scheduler's name for a message: a host or the path of its socket.
+std::string scheduler_name() {
+  const char* server = cups().cupsServer();
+  return printable(server != nullptr ? server : "");
+}
+
+// A connection to the scheduler, or nullptr when none is made within
+// `timeout_ms`. With `keys_act` the operator keys are acted on while it
+// connects (a break is thrown from here).
+http_t* connect_scheduler(int timeout_ms, bool keys_act) {
+  // The library looks at the flag between its steps of waiting.
+  static_assert(std::is_same_v<std::sig_atomic_t, int>);
+  int* keys = keys_act ? const_cast<int*>(&operator_keys_arrived) : nullptr;
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return nullptr;
+    http_t* http = cups().httpConnect2(cups().cupsServer(), cups().ippPort(), nullptr, AF_UNSPEC,
+                                       cups().cupsEncryption(), 1, static_cast<int>(left), keys);
+    if (http != nullptr) return http;
+    if (!keys_act || operator_keys_arrived == 0) return nullptr;
+    act_on_operator_keys();  // a break leaves here; any other key: connect on
+  }
+}
+
+// What went wrong with the scheduler itself on a call that failed, or ""
+// when it answered as a scheduler does (the call's own reason stands).
+std::string scheduler_fault(const SpoolerJob& job) {
+  const std::string at = "the print scheduler at " + scheduler_name();
+  if (job.wait.gave_up) {
+    return at + " does not answer (nothing came for " +
+           std::to_string(static_cast<int>(answer_limit_seconds)) + " seconds)";
+  }
+  const http_status_t status = cups().httpGetStatus(job.http);
+  // The connection failed: what came was no answer the library could read,
+  // or the scheduler hung up without one.
+  if (status == HTTP_STATUS_ERROR) return at + " answers garbage or hangs up";
+  const std::string code = std::to_string(static_cast<int>(status));
+  if (status >= HTTP_STATUS_BAD_REQUEST && status < HTTP_STATUS_SERVER_ERROR) {
+    return at + " refuses the request with HTTP status " + code;
+  }
+  if (status >= HTTP_STATUS_MULTIPLE_CHOICES) return at + " fails with HTTP status " + code;
+  return {};
+}
 
 // The run has no one to ask for a password: a scheduler that wants one
 // refuses the job instead of prompting on the operator's terminal.
@@ -224,6 +328,15 @@ void release(SpoolerJob* job) {
   delete job;
 }
 
+// After a call that waited on the scheduler: what the keys raised meanwhile
+// (a break) ends the opening of the job.
+void rethrow_keys(SpoolerJob* job) {
+  if (!job->wait.stopped) return;
+  const std::exception_ptr stopped = job->wait.stopped;
+  release(job);
+  std::rethrow_exception(stopped);
+}
+
 [[noreturn]] void unavailable(SpoolerJob* job, std::string& why, std::string reason) {
   why = std::move(reason);
   release(job);
@@ -312,19 +425,21 @@ SpoolerJob* open_spooler_job(std::string_view destination, const std::string& ti
     raise_failure(FailureMessage::device_unavailable);
   }
   cups().cupsSetPasswordCB2(no_password, nullptr);
+  http_t* http = connect_scheduler(connect_timeout_ms, true);
   auto* job = new SpoolerJob;
-  const char* server = cups().cupsServer();
-  job->http = cups().httpConnect2(server, cups().ippPort(), nullptr, AF_UNSPEC,
-                                  cups().cupsEncryption(), 1, connect_timeout_ms, nullptr);
-  if (job->http == nullptr) {
-    unavailable(job, why, "no print scheduler answers at " + printable(server != nullptr ? server : ""));
-  }
+  job->http = http;
+  if (job->http == nullptr) unavailable(job, why, "no print scheduler answers at " + scheduler_name());
   // A scheduler that stops answering fails the run rather than holding it.
-  cups().httpSetTimeout(job->http, io_timeout_seconds, nullptr, nullptr);
+  cups().httpSetTimeout(job->http, wait_step_seconds, on_wait, &job->wait);
 
   const std::string name(destination);
+  begin_wait(job->wait);
   job->dest = cups().cupsGetNamedDest(job->http, name.empty() ? nullptr : name.c_str(), nullptr);
-  if (job->dest == nullptr) unavailable(job, why, no_destination(name));
+  rethrow_keys(job);
+  if (job->dest == nullptr) {
+    const std::string fault = scheduler_fault(*job);
+    unavailable(job, why, fault.empty() ? no_destination(name) : fault);
+  }
   const std::string dest_name = printable(job->dest->name);
   const char* accepting =
       cups().cupsGetOption("printer-is-accepting-jobs", job->dest->num_options, job->dest->options);
@@ -333,18 +448,33 @@ SpoolerJob* open_spooler_job(std::string_view destination, const std::string& ti
   }
 
   cups_option_t* options = nullptr;
+  begin_wait(job->wait);
   const int option_count = job_options(*job, &options);
+  if (job->wait.stopped) cups().cupsFreeOptions(option_count, options);
+  rethrow_keys(job);
+  begin_wait(job->wait);
   job->job_id =
       cups().cupsCreateJob(job->http, job->dest->name, title.c_str(), option_count, options);
   cups().cupsFreeOptions(option_count, options);
+  rethrow_keys(job);
   if (job->job_id <= 0) {
-    unavailable(job, why, "the printer destination " + dest_name + " refused the job: " + scheduler_said());
+    const std::string fault = scheduler_fault(*job);
+    unavailable(job, why,
+                fault.empty() ? "the printer destination " + dest_name + " refused the job: " + scheduler_said()
+                              : fault);
   }
-  if (cups().cupsStartDocument(job->http, job->dest->name, job->job_id, "moontrack",
-                               document_format, 1) != HTTP_STATUS_CONTINUE) {
-    std::string reason = "the printer destination " + dest_name + " refused the job: " + scheduler_said();
-    cups().cupsCancelJob2(job->http, job->dest->name, job->job_id, 0);
-    unavailable(job, why, std::move(reason));
+  begin_wait(job->wait);
+  const http_status_t started = cups().cupsStartDocument(job->http, job->dest->name, job->job_id,
+                                                         "moontrack", document_format, 1);
+  if (job->wait.stopped || started != HTTP_STATUS_CONTINUE) {
+    const std::string fault = scheduler_fault(*job);
+    std::string reason = fault.empty()
+        ? "the printer destination " + dest_name + " refused the job: " + scheduler_said() : fault;
+    const std::exception_ptr stopped = job->wait.stopped;
+    cancel_spooler_job(job);
+    if (stopped) std::rethrow_exception(stopped);
+    why = std::move(reason);
+    raise_failure(FailureMessage::device_unavailable);
   }
   prepare_cancel_at_signal(*job);
   return job;
@@ -352,12 +482,21 @@ SpoolerJob* open_spooler_job(std::string_view destination, const std::string& ti
 
 void write_spooler_byte(SpoolerJob& job, unsigned char code, std::string& why) {
   const char byte = static_cast<char>(code);
+  begin_wait(job.wait);
   bool written =
       !job.broken && cups().cupsWriteRequestData(job.http, &byte, 1) == HTTP_STATUS_CONTINUE;
   if (written && code == 10) written = cups().httpFlushWrite(job.http) >= 0;
+  if (job.wait.stopped) {
+    // The document is cut somewhere in this byte's buffer: it can only be
+    // cancelled now.
+    job.broken = true;
+    std::rethrow_exception(job.wait.stopped);
+  }
   if (!written) {
     job.broken = true;
-    why = "the connection to the print scheduler was lost while the copy was sent";
+    why = job.wait.gave_up
+        ? "the print scheduler at " + scheduler_name() + " stopped answering while the copy was sent"
+        : "the connection to the print scheduler was lost while the copy was sent";
     raise_failure(FailureMessage::device_io_error);
   }
 }
@@ -369,8 +508,17 @@ bool finish_spooler_job(SpoolerJob* job, std::string& why) {
   bool finished = false;
   if (!job->broken) {
     // Anything at or above the redirection codes is an error.
+    begin_wait(job->wait);
     finished = cups().cupsFinishDocument(job->http, job->dest->name) < IPP_STATUS_REDIRECTION_OTHER_SITE;
-    if (!finished) why = "the print scheduler did not take the whole job: " + scheduler_said();
+    if (job->wait.stopped) {
+      const std::exception_ptr stopped = job->wait.stopped;
+      cancel_spooler_job(job);
+      std::rethrow_exception(stopped);
+    }
+    if (!finished) {
+      why = job->wait.gave_up ? scheduler_fault(*job)
+                              : "the print scheduler did not take the whole job: " + scheduler_said();
+    }
   }
   if (!finished) {
     if (job->broken) why = "the connection to the print scheduler was lost while the copy was sent";
@@ -383,11 +531,14 @@ bool finish_spooler_job(SpoolerJob* job, std::string& why) {
 
 void cancel_spooler_job(SpoolerJob* job) {
   if (job == nullptr) return;
-  // The job's own connection is in the middle of its document.
-  http_t* http = cups().httpConnect2(cups().cupsServer(), cups().ippPort(), nullptr, AF_UNSPEC,
-                                     cups().cupsEncryption(), 1, cancel_connect_timeout_ms, nullptr);
+  // The job's own connection is in the middle of its document. The keys are
+  // not acted on here: this is part of the run's end, or of a failure.
+  http_t* http = connect_scheduler(cancel_connect_timeout_ms, false);
   if (http != nullptr) {
-    cups().httpSetTimeout(http, io_timeout_seconds, nullptr, nullptr);
+    SchedulerWait wait;
+    wait.limit = cancel_limit_seconds;
+    wait.keys_act = false;
+    cups().httpSetTimeout(http, wait_step_seconds, on_wait, &wait);
     cups().cupsCancelJob2(http, job->dest->name, job->job_id, 0);
     cups().httpClose(http);
   }

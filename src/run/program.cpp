@@ -42,6 +42,7 @@ int run_program() {
   console.echo_fn = echo_char_to;
   console.echo_target = &printer;
   console.echo_on = &printer.echo_to_printer;
+  console.echo_pause_fn = end_echo_copy_of;
 
   // The handlers come first, so that the terminal is given back however the
   // process ends from the moment it is in raw mode.

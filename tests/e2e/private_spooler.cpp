@@ -244,4 +244,56 @@ std::vector<std::string> LoopbackPrinter::jobs() {
   return jobs_;
 }
 
+FakeScheduler::FakeScheduler(const std::string& socket_path, std::optional<std::string> reply)
+    : path_(socket_path), reply_(std::move(reply)) {
+  listen_fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  path_.copy(address.sun_path, sizeof address.sun_path - 1);
+  unlink(path_.c_str());
+  if (listen_fd_ < 0 || bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      listen(listen_fd_, 16) != 0 || pipe2(stop_pipe_, O_CLOEXEC) != 0) {
+    throw std::runtime_error("fake scheduler");
+  }
+  thread_ = std::thread([this] { serve(); });
+}
+
+FakeScheduler::~FakeScheduler() {
+  const char stop = 1;
+  [[maybe_unused]] const ssize_t w = write(stop_pipe_[1], &stop, 1);
+  thread_.join();
+  for (const int fd : held_) close(fd);
+  close(listen_fd_);
+  close(stop_pipe_[0]);
+  close(stop_pipe_[1]);
+  unlink(path_.c_str());
+}
+
+void FakeScheduler::serve() {
+  for (;;) {
+    pollfd p[2] = {{listen_fd_, POLLIN, 0}, {stop_pipe_[0], POLLIN, 0}};
+    if (poll(p, 2, -1) < 0 && errno != EINTR) return;
+    if (p[1].revents != 0) return;
+    if ((p[0].revents & POLLIN) == 0) continue;
+    const int fd = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    // The request's head, so that the answer comes where the client waits for one.
+    std::string head;
+    char buf[4096];
+    while (head.find("\r\n\r\n") == std::string::npos) {
+      pollfd q{fd, POLLIN, 0};
+      if (poll(&q, 1, 5000) <= 0) break;
+      const ssize_t got = read(fd, buf, sizeof buf);
+      if (got <= 0) break;
+      head.append(buf, static_cast<std::size_t>(got));
+    }
+    if (!reply_) {
+      held_.push_back(fd);
+      continue;
+    }
+    [[maybe_unused]] const ssize_t w = write(fd, reply_->data(), reply_->size());
+    close(fd);
+  }
+}
+
 }  // namespace moontrack::e2e

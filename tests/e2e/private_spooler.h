@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,6 +74,26 @@ class LoopbackPrinter {
   std::mutex mutex_;
   std::condition_variable arrived_;
   std::vector<std::string> jobs_;
+  std::thread thread_;
+};
+
+// A listener on a local socket where a scheduler should be, that fails as a
+// broken one does: it reads each request's head, then sends `reply` and
+// hangs up, or, without a reply, sends nothing and keeps the connection.
+class FakeScheduler {
+ public:
+  FakeScheduler(const std::string& socket_path, std::optional<std::string> reply);
+  ~FakeScheduler();
+  FakeScheduler(const FakeScheduler&) = delete;
+  FakeScheduler& operator=(const FakeScheduler&) = delete;
+
+ private:
+  void serve();
+  std::string path_;
+  std::optional<std::string> reply_;
+  int listen_fd_ = -1;
+  int stop_pipe_[2] = {-1, -1};
+  std::vector<int> held_;  // connections kept open without an answer
   std::thread thread_;
 };
 

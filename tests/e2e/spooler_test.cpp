@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -313,6 +314,170 @@ TEST_F(Spooler, a_run_broken_off_mid_request_cancels_its_job) {
     EXPECT_EQ(files_in(scratch), std::vector<std::string>{}) << "the spare copy is removed";
   }
   EXPECT_FALSE(printer->wait_for_jobs(1, milliseconds(2000))) << "a cancelled job printed";
+}
+
+// A failed job's copy is kept in /tmp when $TMPDIR cannot take a file:
+// missing, a regular file, a path through a regular file (which stops root
+// as well) or a name too long; the note names the file.
+TEST_F(Spooler, a_failed_copy_is_kept_in_tmp_when_tmpdir_cannot_take_it) {
+  start("LimitRequestBody 8192");
+  const std::string answers = first_request + "N\r";
+  const std::string want = device_copy(answers);
+  const std::string file = scratch + "/a-file";
+  std::ofstream(file) << "x";
+  const struct {
+    const char* what;
+    std::string tmpdir;
+  } cases[] = {
+      {"missing", scratch + "/missing"},
+      {"a regular file", file},
+      {"inside a regular file", file + "/sub"},
+      {"too long", scratch + "/" + std::string(5000, 'd')},
+  };
+  const std::string note = "moontrack: the printer copy of this request is kept in ";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> settings = environment;
+    settings[1] = "TMPDIR=" + c.tmpdir;
+    const Result child = run_against(default_binary, settings, answers);
+    ASSERT_FALSE(child.timed_out);
+    EXPECT_NE(child.out.rfind("\r\nDevice I/O error in line "), std::string::npos);
+    const std::size_t at = child.err.find(note);
+    ASSERT_NE(at, std::string::npos) << child.err;
+    const std::string kept = child.err.substr(at + note.size(), child.err.size() - at - note.size() - 1);
+    EXPECT_EQ(kept.rfind("/tmp/moontrack-copy-", 0), 0U) << kept;
+    struct stat info {};
+    ASSERT_EQ(stat(kept.c_str(), &info), 0) << kept;
+    EXPECT_EQ(info.st_mode & 0777, 0600U);
+    const std::string copy = file_text(kept);
+    std::filesystem::remove(kept);
+    EXPECT_FALSE(copy.empty());
+    EXPECT_TRUE(want.compare(0, copy.size(), copy) == 0) << "the kept copy is the start of the copy";
+  }
+}
+
+// Where no scheduler works, the reason says what the scheduler did, not
+// that a destination is missing: no listener on its socket, a listener that
+// never answers (given up after 30 s), a garbled answer, an HTTP failure.
+TEST_F(Spooler, a_scheduler_that_fails_is_named_as_such_not_as_a_missing_destination) {
+  const std::string answers = "W1AW\rY\r45,0\r90,0\r60\r\r7,17,1982\r1\rN\r";
+  const std::string socket = scratch + "/broken.sock";
+  const std::string at = "moontrack: the print scheduler at " + socket;
+  const struct {
+    const char* what;
+    std::optional<std::string> reply;  // nullopt: a listener that never answers
+    bool listening;
+    std::string why;
+  } cases[] = {
+      {"no listener", std::string(), false, "moontrack: no print scheduler answers at " + socket},
+      {"garbage", std::string("\x01\x02 not a scheduler\r\n\r\n"), true,
+       at + " answers garbage or hangs up"},
+      {"HTTP 500",
+       std::string("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"),
+       true, at + " fails with HTTP status 500"},
+      {"never answers", std::nullopt, true, at + " does not answer (nothing came for 30 seconds)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<FakeScheduler> scheduler;
+    if (c.listening) scheduler = std::make_unique<FakeScheduler>(socket, c.reply);
+    const Result child = run_against(default_binary, {"CUPS_SERVER=" + socket}, answers);
+    ASSERT_FALSE(child.timed_out);
+    EXPECT_TRUE(ends_with(child.out,
+                          "\r\nDevice unavailable in line 380 of module MOONTRAK at address 0006:017C\r\n"))
+        << child.out.substr(child.out.size() - 200);
+    EXPECT_EQ(child.err, c.why + "\n");
+  }
+}
+
+// A break (SIGINT, without a terminal) ends the run within 2 s while the
+// program waits on a scheduler that never answers as the job opens, and on
+// one stopped (SIGSTOP) in the middle of a long request's copy.
+TEST_F(Spooler, a_break_ends_the_run_within_two_seconds_whatever_the_scheduler_does) {
+  const std::string socket = scratch + "/silent.sock";
+  const struct {
+    const char* what;
+    bool stop_the_scheduler;
+  } cases[] = {{"a listener that never answers", false}, {"the scheduler stopped mid-request", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<FakeScheduler> silent;
+    std::vector<std::string> settings = environment;
+    if (!c.stop_the_scheduler) {
+      silent = std::make_unique<FakeScheduler>(socket, std::nullopt);
+      settings[0] = "CUPS_SERVER=" + socket;
+    }
+    Child program = start_against(default_binary, settings);
+    program.send("W1AW\rY\r45,0\r90,0\r1\r\r7,17,1982\r1000\r");
+    if (c.stop_the_scheduler) {
+      const auto deadline = Clock::now() + std::chrono::seconds(30);
+      while (open_jobs().find("station-") == std::string::npos && Clock::now() < deadline) {
+        std::this_thread::sleep_for(milliseconds(100));
+      }
+      ASSERT_NE(open_jobs(), "") << "no job was opened";
+      spooler.daemon->signal(SIGSTOP);
+    }
+    // Long enough for the program to be waiting on the scheduler.
+    std::this_thread::sleep_for(milliseconds(1500));
+    ASSERT_TRUE(program.running());
+    const auto sent = Clock::now();
+    program.signal(SIGINT);
+    const bool ended = program.ended_within(milliseconds(2000));
+    const auto took = std::chrono::duration_cast<milliseconds>(Clock::now() - sent).count();
+    if (c.stop_the_scheduler) spooler.daemon->signal(SIGCONT);
+    EXPECT_TRUE(ended) << "still running after " << took << " ms";
+    const Result& child = program.wait(milliseconds(60000));
+    EXPECT_EQ(child.exit_status, 0);
+    EXPECT_TRUE(ends_with(child.out, "*Break*")) << child.out.substr(child.out.size() - 200);
+    EXPECT_EQ(child.err, "");
+  }
+}
+
+// With the printer echo on across the additional-dates question, a wait
+// longer than the scheduler's Timeout loses nothing: the job holding the
+// echoed question is handed over before the wait, and the answer's echo
+// opens a new one. Every byte a device printer receives for the same keys
+// arrives, in jobs the scheduler took whole.
+TEST_F(Spooler, the_echo_across_the_question_holds_no_job_open_while_the_operator_thinks) {
+  start("Timeout 5");
+  const std::string question_on_screen = "ADDITIONAL DATES? (Y/N)\r\n? ";
+  // Hard copy on; the echo switched on in the day-count answer.
+  auto session = [&](Child& s, bool wait_past_timeout) {
+    ASSERT_TRUE(s.read_until("WHAT IS YOUR NAME OR CALL SIGN ? "));
+    s.send("W1AW\rY\r45,0\r90,0\r60\r\r7,17,1982\r\x10" "1\r");
+    ASSERT_TRUE(s.read_until(question_on_screen, milliseconds(30000))) << s.screen();
+    if (wait_past_timeout) std::this_thread::sleep_for(std::chrono::seconds(12));
+    s.send("Y\r7,18,1982\r1\r");
+    ASSERT_TRUE(s.read_until("POSITION OF MOON ON  7 / 18 / 1982", milliseconds(30000))) << s.screen();
+    ASSERT_TRUE(s.read_until(question_on_screen, milliseconds(30000), s.screen().rfind("7 / 18 / 1982")))
+        << s.screen();
+    s.send("N\r");
+    const Result& r = s.wait(milliseconds(60000));
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_status, 0);
+    // No failure report, and no printer note (standard error is the terminal too).
+    EXPECT_EQ(r.screen.find("Device"), std::string::npos) << r.screen.substr(r.screen.size() - 300);
+    EXPECT_EQ(r.screen.find("moontrack:"), std::string::npos) << r.screen.substr(r.screen.size() - 300);
+  };
+
+  TestPrinter device = attach_pty_printer();
+  {
+    Child s(ChildSpec(table_binary).on_terminal());
+    s.watch(device.side);
+    session(s, false);
+  }
+  const std::string want = device.side.received;
+  detach_printer(device);
+  ASSERT_NE(want.find("ADDITIONAL DATES? (Y/N)\r\n? Y"), std::string::npos) << "the echo reached the printer";
+
+  Child s(ChildSpec(default_binary).on_terminal().with_environment(environment));
+  session(s, true);
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  while (joined(printer->jobs()) != want && Clock::now() < deadline) {
+    std::this_thread::sleep_for(milliseconds(200));
+  }
+  EXPECT_TRUE(joined(printer->jobs()) == want) << "the jobs differ from the device copy";
+  EXPECT_EQ(open_jobs(), "");
 }
 
 int pages_of(const std::string& postscript) {
