@@ -14,7 +14,6 @@
 #include <fstream>
 #include <optional>
 #include <ostream>
-#include <regex>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -230,17 +229,34 @@ class ControllerProcess {
     double az, el;
     std::string kind, bytes;
   };
+  // One log line, "<posix.mmm> <utc> az=<a> el=<e> <rx|tx|note> \"<bytes>\"",
+  // or nothing when it is out of that format.
+  static std::optional<LogLine> parse_log_line(const std::string& text) {
+    std::istringstream in(text);
+    std::string posix, utc, az, el, kind;
+    if (!(in >> posix >> utc >> az >> el >> kind)) return std::nullopt;
+    const auto dot = posix.find('.');
+    const bool posix_ok = dot != std::string::npos && dot > 0 && posix.size() == dot + 4 &&
+                          posix.find_first_not_of("0123456789.") == std::string::npos;
+    if (!posix_ok || az.rfind("az=", 0) != 0 || el.rfind("el=", 0) != 0) return std::nullopt;
+    if (kind != "rx" && kind != "tx" && kind != "note") return std::nullopt;
+    std::string rest;
+    std::getline(in, rest);
+    if (rest.size() < 3 || rest.rfind(" \"", 0) != 0 || rest.back() != '"') return std::nullopt;
+    return LogLine{std::stod(posix), utc, std::stod(az.substr(3)), std::stod(el.substr(3)), kind,
+                   rest.substr(2, rest.size() - 3)};
+  }
+
   std::vector<LogLine> log() const {
-    static const std::regex line(R"re(^(\d+\.\d{3}) (\S+) az=(\S+) el=(\S+) (rx|tx|note) "(.*)"$)re");
     std::vector<LogLine> lines;
     std::ifstream in(scratch_ / "log");
     for (std::string text; std::getline(in, text);) {
-      std::smatch m;
-      if (!std::regex_match(text, m, line)) {
+      const auto line = parse_log_line(text);
+      if (!line) {
         ADD_FAILURE() << "a log line out of its format: " << text;
         continue;
       }
-      lines.push_back({std::stod(m[1]), m[2], std::stod(m[3]), std::stod(m[4]), m[5], m[6]});
+      lines.push_back(*line);
     }
     return lines;
   }
