@@ -14,12 +14,6 @@
 namespace moontrack::e2e {
 namespace {
 
-#ifndef MOONTRACK_E2E_LIVE_BINARY
-#define SKIP_WITHOUT_LIVE() GTEST_SKIP() << "moontrack-live is not built (liberfa-dev missing)"
-#else
-#define SKIP_WITHOUT_LIVE() (void)0
-#endif
-
 const std::string live_output_lost =
     "moontrack-live: cannot write standard output: Bad file descriptor\n";
 

@@ -13,6 +13,13 @@
 
 namespace moontrack::e2e {
 
+// A test of the live program skips where it is not built.
+#ifndef MOONTRACK_E2E_LIVE_BINARY
+#define SKIP_WITHOUT_LIVE() GTEST_SKIP() << "moontrack-live is not built (liberfa-dev missing)"
+#else
+#define SKIP_WITHOUT_LIVE() (void)0
+#endif
+
 #ifdef MOONTRACK_E2E_LIVE_BINARY
 inline const std::string live_binary = MOONTRACK_E2E_LIVE_BINARY;
 #else

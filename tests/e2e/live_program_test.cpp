@@ -19,12 +19,6 @@
 namespace moontrack::e2e {
 namespace {
 
-#ifndef MOONTRACK_E2E_LIVE_BINARY
-#define SKIP_WITHOUT_LIVE() GTEST_SKIP() << "moontrack-live is not built (liberfa-dev missing)"
-#else
-#define SKIP_WITHOUT_LIVE() (void)0
-#endif
-
 const std::string header =
     "time_utc,az_deg,el_deg,el_refracted_deg,distance_km,range_rate_m_s,gha_deg,dec_deg,"
     "echo_delay_s,path_loss_change_db,doppler_self_hz,rise_utc,set_utc,"

@@ -21,12 +21,6 @@
 namespace moontrack::e2e {
 namespace {
 
-#ifndef MOONTRACK_E2E_LIVE_BINARY
-#define SKIP_WITHOUT_LIVE() GTEST_SKIP() << "moontrack-live is not built (liberfa-dev missing)"
-#else
-#define SKIP_WITHOUT_LIVE() (void)0
-#endif
-
 using harness::Child;
 using harness::Stream;
 using std::chrono::milliseconds;
