@@ -131,8 +131,12 @@ TEST(LiveStops, a_non_blocking_pipe_whose_reader_pauses_loses_no_line) {
   SKIP_WITHOUT_LIVE();
   int fds[2] = {-1, -1};
   ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
-  // The flag is on the open file that the program writes through.
+  // The flag is on the open file that the program writes through. The pipe
+  // is made as small as it goes (a page), so that a slow build, or one under
+  // an emulator, fills it many times over too.
   ASSERT_EQ(fcntl(fds[1], F_SETFL, O_NONBLOCK), 0);
+  const int pipe_size = fcntl(fds[1], F_SETPIPE_SZ, 4096);
+  ASSERT_GT(pipe_size, 0);
   Child live(live_program({"--locator", "JO62", "--at", "2025-03-14T18:00:00Z", "--speed", "2000",
                            "--every", "1"},
                           scratch_folder())
@@ -159,14 +163,20 @@ TEST(LiveStops, a_non_blocking_pipe_whose_reader_pauses_loses_no_line) {
   EXPECT_EQ(r.term_signal, SIGTERM);
 
   const std::vector<std::string> lines = harness::split_lines(out, "\n");
-  ASSERT_GT(lines.size(), 2000u) << "too few lines to have filled the pipe";
+  ASSERT_GT(out.size(), 2u * static_cast<std::size_t>(pipe_size))
+      << "too few lines to have filled the pipe";
   EXPECT_EQ(lines.front().rfind("time_utc,", 0), 0u);
   // One line a second of the clock, none missing, none cut: the last may be
   // cut only by the end.
   for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
     const std::vector<std::string> fields = harness::split_fields(lines[i]);
     ASSERT_EQ(fields.size(), 20u) << "line " << i << ": " << lines[i];
-    ASSERT_EQ(seconds_of(fields[0]), seconds_of("2025-03-14T18:00:00Z") + static_cast<long>(i) - 1)
+    // The first update is the start's own instant, a fraction of a second
+    // after --at (more under an emulator), shown to the second; from the
+    // second update on the lines stand on whole seconds, one after another.
+    if (i < 2) continue;
+    ASSERT_EQ(seconds_of(fields[0]),
+              seconds_of(harness::split_fields(lines[2])[0]) + static_cast<long>(i) - 2)
         << "line " << i << ": " << lines[i];
   }
 }
