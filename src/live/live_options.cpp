@@ -72,17 +72,42 @@ bool set_number(LiveSettings& s, double LiveSettings::*field, std::string_view v
   return true;
 }
 
+// The DX's height range, as the station's.
+constexpr double lowest_height_m = -500.0;
+constexpr double highest_height_m = 10000.0;
+
+// The DX as a locator or latitude,longitude, with its height after "@" or
+// as a third field: JO62qm, JO62qm@350, 52.5,-1.5 or 52.5,-1.5,350.
 bool set_dx(LiveSettings& s, std::string_view v, Origin) {
-  if (const auto p = parse_locator(v)) {
-    s.dx = p;
-  } else {
-    const std::size_t comma = v.find(',');
-    if (comma == std::string_view::npos) return false;
-    const auto lat = parse_coordinate(v.substr(0, comma), Axis::latitude);
-    const auto lon = parse_coordinate(v.substr(comma + 1), Axis::longitude);
-    if (!lat || !lon) return false;
-    s.dx = GeoPoint{*lat, *lon};
+  std::string_view place = v;
+  std::optional<std::string_view> height_text;
+  if (const std::size_t at = place.find('@'); at != std::string_view::npos) {
+    height_text = place.substr(at + 1);
+    place = place.substr(0, at);
   }
+  GeoPoint point;
+  if (const auto p = parse_locator(place)) {
+    point = *p;
+  } else {
+    const std::size_t comma = place.find(',');
+    if (comma == std::string_view::npos) return false;
+    std::string_view lon_text = place.substr(comma + 1);
+    if (const std::size_t third = lon_text.find(','); third != std::string_view::npos) {
+      if (height_text) return false;
+      height_text = lon_text.substr(third + 1);
+      lon_text = lon_text.substr(0, third);
+    }
+    const auto lat = parse_coordinate(place.substr(0, comma), Axis::latitude);
+    const auto lon = parse_coordinate(lon_text, Axis::longitude);
+    if (!lat || !lon) return false;
+    point = GeoPoint{*lat, *lon};
+  }
+  if (height_text) {
+    const auto h = decimal(*height_text);
+    if (!h || *h < lowest_height_m || *h > highest_height_m) return false;
+    s.dx_height_m = *h;
+  }
+  s.dx = point;
   s.dx_text = std::string(v);
   return true;
 }
@@ -111,8 +136,16 @@ OptionTable<LiveSettings> station_and_clock() {
        [](LiveSettings& s, std::string_view v, Origin) {
          return set_number(s, &LiveSettings::height_m, v, -500.0, 10000.0);
        }},
-      {"dx", "LOC|LAT,LON", "the DX station: a locator or lat,lon",
-       "a locator (e.g. JO62qm) or latitude,longitude (east positive, e.g. 52.5,-1.5)", true, set_dx},
+      {"dx", "LOC|LAT,LON", "the DX station: a locator or lat,lon, with @M its height",
+       "a locator (e.g. JO62qm) or latitude,longitude (east positive, e.g. 52.5,-1.5), "
+       "optionally with the height in metres after @ (JO62qm@350) or as a third number "
+       "(52.5,-1.5,350)",
+       true, set_dx},
+      {"dx-height", "M", "DX station's height above the WGS84 ellipsoid, metres",
+       "a height in metres from -500 to 10000", true,
+       [](LiveSettings& s, std::string_view v, Origin) {
+         return set_number(s, &LiveSettings::dx_height_m, v, lowest_height_m, highest_height_m);
+       }},
       {"freq", "MHZ", "operating frequency in MHz (default 1296)", "a positive frequency in MHz, e.g. 1296.1",
        true,
        [](LiveSettings& s, std::string_view v, Origin) {

@@ -33,6 +33,7 @@ struct LiveSettings {
   double height_m = 0.0;
   std::optional<GeoPoint> dx;  // the DX station
   std::string dx_text;         // as entered
+  double dx_height_m = 0.0;    // the DX's height above the ellipsoid
   double freq_mhz = 1296.0;    // operating frequency
   double min_el_deg = 0.0;     // minimum elevation at both ends
   double dut1_s = 0.0;         // UT1-UTC

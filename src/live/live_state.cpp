@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ephemeris/ephemeris_constants.h"
+#include "ephemeris/polarisation_offset.h"
 
 namespace moontrack {
 
@@ -13,7 +14,8 @@ LivePlan make_plan(const LiveSettings& config) {
   p.here = make_site(config.station.lat_deg * deg_to_rad, config.station.lon_deg * deg_to_rad,
                      config.height_m);
   if (config.dx) {
-    p.dx = make_site(config.dx->lat_deg * deg_to_rad, config.dx->lon_deg * deg_to_rad, 0.0);
+    p.dx = make_site(config.dx->lat_deg * deg_to_rad, config.dx->lon_deg * deg_to_rad,
+                     config.dx_height_m);
   }
   p.refraction = standard_refraction();
   return p;
@@ -39,11 +41,7 @@ LiveState compute_live_state(double at, const LivePlan& plan) {
     s.dx = dx;
     s.doppler_dx_hz = -f_hz * (s.here.range_rate_m_s + dx.range_rate_m_s) / light_speed_m_s;
     s.up_dx = dx.el_refracted_rad >= min_el;
-    double offset = (s.here.parallactic_rad - dx.parallactic_rad) * rad_to_deg;
-    offset = std::fmod(offset, 180.0);
-    if (offset <= -90.0) offset += 180.0;
-    if (offset > 90.0) offset -= 180.0;
-    s.polarisation_offset_deg = offset;
+    s.polarisation_offset_deg = polarisation_offset_deg(moon, plan.here, *plan.dx);
   }
   s.events = find_moon_events(at, earth, plan.here, plan.dx ? &*plan.dx : nullptr, min_el,
                               plan.refraction);

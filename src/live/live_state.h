@@ -46,9 +46,10 @@ struct LiveState {
 //     (positive receding).
 //  2. Echo delay 2 d / c; path loss change 40 log10(d / perigee distance),
 //     the radar equation's fourth power of the distance.
-//  3. The polarisation offset is the difference of the parallactic angles,
-//     here minus DX, folded into (-90, 90] as a linear polarisation repeats
-//     every 180 degrees.
+//  3. The polarisation offset is the geometric one of
+//     ephemeris/polarisation_offset.h: the DX's polarisation against this
+//     station's in this station's sky plane, positive when the DX's is
+//     turned clockwise as seen from here looking at the Moon.
 LiveState compute_live_state(double at, const LivePlan& plan);
 
 }  // namespace moontrack

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ephemeris/ephemeris_constants.h"
+#include "ephemeris/polarisation_reference.h"
 #include "ephemeris/reference_ephemeris.h"
 #include "live/live_screen.h"
 #include "live/live_state.h"
@@ -108,6 +109,48 @@ TEST(LiveState, doppler_shifts_follow_an_independent_range_rate_at_144_1296_and_
   }
 }
 
+// The DX's height moves its end of the path: the DX Doppler shift changes
+// with it as the independent ephemeris's range rates for the DX at that
+// height and at the ellipsoid say. The reference's rates carry about 0.016
+// m/s of differencing noise each; at 9000 m the change is 0.1-0.5 m/s
+// (3-16 Hz at 10368 MHz), which a DX kept at the ellipsoid misses.
+TEST(LiveState, the_dx_height_changes_the_dx_doppler_as_the_reference_says) {
+  struct Case {
+    double dx_lat, dx_lon, dx_height_m, ut;
+  };
+  constexpr Case cases[] = {{0.0, -78.0, 8000.0, 1741987800.0},
+                            {19.8, -155.5, 9000.0, 1741987800.0},
+                            {-22.6, 17.1, 9000.0, 1942456665.0},
+                            {45.0, 7.0, 9000.0, 1741950000.0}};
+  std::string arguments = "range_rates";
+  for (const Case& k : cases) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, " %g,%g,%g,%.1f %g,%g,0,%.1f", k.dx_lat, k.dx_lon,
+                  k.dx_height_m, k.ut, k.dx_lat, k.dx_lon, k.ut);
+    arguments += buf;
+  }
+  bool missing = false;
+  const auto rows = test::reference_rows(arguments, missing);
+  if (missing) GTEST_SKIP() << test::missing_reference;
+  ASSERT_EQ(rows.size(), 2 * std::size(cases));
+  const double f = 10368e6;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& k = cases[i];
+    SCOPED_TRACE(testing::Message() << "DX " << k.dx_lat << "," << k.dx_lon << " at " << k.ut);
+    const test::SameScales t = test::same_scales(k.ut, rows[2 * i][4]);
+    LiveSettings c = station(52.5, 13.4, 10368.0);
+    c.dut1_s = t.dut1;
+    c.dx = GeoPoint{k.dx_lat, k.dx_lon};
+    const LiveState low = compute_live_state(t.utc, make_plan(c));
+    c.dx_height_m = k.dx_height_m;
+    const LiveState high = compute_live_state(t.utc, make_plan(c));
+    const double expected = -f * (rows[2 * i][6] - rows[2 * i + 1][6]) / light_speed_m_s;
+    EXPECT_GT(std::abs(expected), f * 0.1 / light_speed_m_s);
+    EXPECT_NEAR(high.doppler_dx_hz - low.doppler_dx_hz, expected, f * 0.06 / light_speed_m_s);
+    EXPECT_NE(high.dx->el_rad, low.dx->el_rad);
+  }
+}
+
 // The range rate is the rate of the distance: a central difference of the
 // program's own distances, a second either side, agrees to 0.01 m/s.
 TEST(LiveState, the_range_rate_is_the_derivative_of_the_distance) {
@@ -118,15 +161,39 @@ TEST(LiveState, the_range_rate_is_the_derivative_of_the_distance) {
   EXPECT_NEAR((later.here.distance_m - earlier.here.distance_m) / 2.0, s.here.range_rate_m_s, 0.01);
 }
 
-TEST(LiveState, the_polarisation_offset_is_the_parallactic_angles_difference_within_a_half_turn) {
-  LiveSettings c = station(52.5, 13.4, 10368.0);
-  c.dx = GeoPoint{40.5, -75.0};
-  const LiveState s = compute_live_state(at, make_plan(c));
-  ASSERT_TRUE(s.dx.has_value());
-  const double raw = (s.here.parallactic_rad - s.dx->parallactic_rad) * rad_to_deg;
-  EXPECT_NEAR(std::remainder(raw - s.polarisation_offset_deg, 180.0), 0.0, 1e-9);
-  EXPECT_GT(s.polarisation_offset_deg, -90.0);
-  EXPECT_LE(s.polarisation_offset_deg, 90.0);
+// The offset shown is the geometric one of the two polarisations as they
+// meet at the Moon: against an independent vector computation over a month
+// of instants for each station pair, within 0.05 degrees. The difference of
+// the two parallactic angles, which leaves out the turn between the two
+// stations' celestial norths, is off by tenths of a degree on long paths.
+TEST(LiveState, the_polarisation_offset_is_the_geometric_one_of_the_two_paths) {
+  test::ErrorStats error, parallactic_error;
+  for (const test::Pair& p : test::polarisation_pairs) {
+    SCOPED_TRACE(p.name);
+    LiveSettings c = station(p.lat1, p.lon1, 1296.0);
+    c.height_m = p.h1;
+    c.dx = GeoPoint{p.lat2, p.lon2};
+    c.dx_height_m = p.h2;
+    const LivePlan plan = make_plan(c);
+    const test::Ground here = test::ground(p.lat1, p.lon1, p.h1);
+    const test::Ground dx = test::ground(p.lat2, p.lon2, p.h2);
+    for (double t = at; t < at + 30.0 * 86400.0; t += 5.0 * 3600.0 + 17.0) {
+      const EarthMoon m = moon_in_terrestrial_frame(t, EarthOrientation(t, 0.0));
+      const test::V moon{m.pos_m[0], m.pos_m[1], m.pos_m[2]};
+      if (test::elevation_deg(here, moon) < 1.0 || test::elevation_deg(dx, moon) < 1.0) continue;
+      const LiveState s = compute_live_state(t, plan);
+      const double expected = test::reference_offset_deg(here, dx, moon);
+      EXPECT_NEAR(test::folded(s.polarisation_offset_deg - expected), 0.0, 0.05) << "at " << t;
+      error.add(test::folded(s.polarisation_offset_deg - expected));
+      parallactic_error.add(test::folded(
+          (s.here.parallactic_rad - s.dx->parallactic_rad) * rad_to_deg - expected));
+    }
+  }
+  EXPECT_GT(error.count, 100);
+  std::printf("Polarisation offset vs vectors over %d cases: %.4f deg RMS, %.4f max; the "
+              "parallactic angles' difference %.3f deg RMS, %.3f max\n",
+              error.count, error.rms(), error.max_abs, parallactic_error.rms(),
+              parallactic_error.max_abs);
 }
 
 TEST(LiveState, an_approaching_moon_at_rise_raises_the_echo_and_a_setting_one_lowers_it) {

@@ -124,6 +124,43 @@ TEST(LiveOptions, refuses_bad_command_lines_with_one_line_naming_the_option) {
   }
 }
 
+// The DX's height: its own option, or with the DX after "@" or as a third
+// number; within the station's range of heights.
+TEST(LiveOptions, takes_the_dx_height_in_each_form_and_refuses_one_out_of_range) {
+  struct Case {
+    std::vector<std::string> args;
+    double lat, height_m;
+  };
+  const Case cases[] = {
+      {{"--dx", "FN20", "--dx-height", "2000"}, 40.5, 2000.0},
+      {{"--dx", "FN20@350"}, 40.5, 350.0},
+      {{"--dx", "-33.9,18.4,1700"}, -33.9, 1700.0},
+      {{"--dx", "-33.9,18.4@-12.5"}, -33.9, -12.5},
+      {{"--dx", "FN20"}, 40.5, 0.0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.args[1]);
+    std::vector<std::string> args{"--locator", "JO62"};
+    args.insert(args.end(), k.args.begin(), k.args.end());
+    LiveSettings c;
+    ASSERT_EQ(configure("", args, c), "");
+    ASSERT_TRUE(c.dx.has_value());
+    EXPECT_DOUBLE_EQ(c.dx->lat_deg, k.lat);
+    EXPECT_DOUBLE_EQ(c.dx_height_m, k.height_m);
+  }
+  const Refusal refused[] = {
+      {{"--locator", "JO62", "--dx-height", "10001"}, "--dx-height: '10001' is not a height"},
+      {{"--locator", "JO62", "--dx", "FN20@-501"}, "--dx: 'FN20@-501' is not a locator"},
+      {{"--locator", "JO62", "--dx", "40.5,-75,1@2"}, "--dx: '40.5,-75,1@2' is not"},
+      {{"--locator", "JO62", "--dx", "FN20@"}, "--dx: 'FN20@' is not"},
+  };
+  for (const auto& r : refused) {
+    LiveSettings out;
+    const std::string m = configure("", r.args, out);
+    EXPECT_EQ(m.rfind(r.message_start, 0), 0u) << m;
+  }
+}
+
 struct FileRefusal {
   std::string_view text;
   const char* message_start;
@@ -159,7 +196,7 @@ std::string describe(const LiveSettings& s) {
       << (in.locator_point ? in.locator_point->lon_deg : -999) << '|' << in.locator_text << '|'
       << in.lat_deg.value_or(-999) << '|' << in.lat_text << '|' << in.lon_deg.value_or(-999) << '|'
       << in.lon_text << '|' << s.height_m << '|' << (s.dx ? s.dx->lat_deg : -999) << ','
-      << (s.dx ? s.dx->lon_deg : -999) << '|' << s.dx_text << '|' << s.freq_mhz << '|' << s.min_el_deg << '|'
+      << (s.dx ? s.dx->lon_deg : -999) << '|' << s.dx_text << '|' << s.dx_height_m << '|' << s.freq_mhz << '|' << s.min_el_deg << '|'
       << s.dut1_s << '|' << s.every_s << '|' << s.at.value_or(-1) << '|' << s.speed << '|' << s.once
       << s.help << s.version << '|';
   const rotator::RotatorSettings& r = s.rotator;
@@ -180,6 +217,7 @@ TEST(LiveOptions, a_setting_reads_alike_from_the_file_and_the_command_line) {
   const std::map<std::string, std::string> values = {
       {"locator", "JO62qm"},    {"lat", "52:30N"},        {"lon", "1:30W"},
       {"height", "-12.5"},      {"dx", "40.5,-75"},       {"freq", "10368.1"},
+      {"dx-height", "350"},
       {"min-el", "5"},          {"dut1", "-0.3"},         {"every", "2.5"},
       {"rotator", "2,h:4533"},  {"rotator-conf", "a=1"},  {"offset", "-1.5,0.25"},
       {"step", "0.5"},          {"move-seconds", "55-4"}, {"az-range", "0,450"},
