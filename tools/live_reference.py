@@ -19,6 +19,11 @@
       topo_distance_km,topo_range_rate_m_s, the range rate a five-point
       central difference over +-1200 s (see range_rate below).
 
+  live_reference.py places LAT,LON,HEIGHT,UT_UNIX ...
+      one line per argument: lat_deg,lon_deg,height_m,ut_unix,delta_t_s,
+      az_deg,alt_deg,topo_distance_km at that instant, the date given to
+      the microsecond (for instants a second apart).
+
 PyEphem reads its dates as UT; delta_t_s is its own TT-UT there, so a test
 can put ERFA on the same two time scales. Exits 77 when ephem is missing.
 """
@@ -116,6 +121,15 @@ def range_rates(cases):
               f"{range_rate(lat, lon, height, unix):.5f}")
 
 
+def places(cases):
+    for case in cases:
+        lat, lon, height, unix = (float(f) for f in case.split(","))
+        d, m = topo_distance_km(lat, lon, height, unix)
+        dt = ephem.delta_t(djd(unix))
+        print(f"{lat},{lon},{height},{unix:.6f},{dt:.6f},{math.degrees(m.az):.9f},"
+              f"{math.degrees(m.alt):.9f},{d:.4f}")
+
+
 def risings(h0_deg):
     for unix in instants(97.3):
         for lat, lon, height in RISING_STATIONS:
@@ -138,9 +152,12 @@ def main():
         risings(float(sys.argv[2]))
     elif len(sys.argv) >= 3 and sys.argv[1] == "range_rates":
         range_rates(sys.argv[2:])
+    elif len(sys.argv) >= 3 and sys.argv[1] == "places":
+        places(sys.argv[2:])
     else:
         print("usage: live_reference.py positions | risings H0_DEG"
-              " | range_rates LAT,LON,HEIGHT,UT_UNIX ...", file=sys.stderr)
+              " | range_rates LAT,LON,HEIGHT,UT_UNIX ..."
+              " | places LAT,LON,HEIGHT,UT_UNIX ...", file=sys.stderr)
         return 2
     return 0
 

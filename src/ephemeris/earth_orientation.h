@@ -34,7 +34,8 @@ class EarthOrientation {
   double dut1_seconds() const { return dut1_s_; }
 
  private:
-  friend EarthMoon moon_in_terrestrial_frame(double unix_seconds, const EarthOrientation& earth);
+  friend EarthMoon moon_in_terrestrial_frame(double unix_seconds, const EarthOrientation& earth,
+                                             bool in_leap_second);
 
   double dut1_s_;
   double c2i_[3][3];  // celestial-to-intermediate matrix of the epoch

@@ -9,37 +9,77 @@
 namespace moontrack {
 namespace {
 
-// The Unix epoch as a Julian date.
-constexpr double unix_epoch_jd = 2440587.5;
+// A UTC date in ERFA's quasi Julian date: the calendar date and the time
+// of day, so that a day with a leap second has its 86401 seconds.
+struct UtcDate {
+  double utc1, utc2;
+};
+
+UtcDate utc_date(double unix_seconds, bool in_leap_second) {
+  const double day = std::floor(unix_seconds / ERFA_DAYSEC);
+  double second_of_day = unix_seconds - day * ERFA_DAYSEC;
+  if (in_leap_second) second_of_day += 1.0;
+  int iy = 0, im = 0, id = 0;
+  double fd = 0.0;
+  // The Unix epoch is JD 2440587.5; a day count from it is always a date.
+  eraJd2cal(2440587.5, day, &iy, &im, &id, &fd);
+  int hour = static_cast<int>(second_of_day / 3600.0);
+  if (hour > 23) hour = 23;
+  int minute = static_cast<int>((second_of_day - hour * 3600.0) / 60.0);
+  if (minute > 59) minute = 59;
+  const double sec = second_of_day - hour * 3600.0 - minute * 60.0;
+  UtcDate d{};
+  // Status +1 (a year outside the table's reliable range) still gives the
+  // date; a second of 60 on a day without a leap second (-5 and below)
+  // cannot come from the callers, but falls back to the plain count.
+  if (eraDtf2d("UTC", iy, im, id, hour, minute, sec, &d.utc1, &d.utc2) < 0) {
+    d.utc1 = 2440587.5 + day;
+    d.utc2 = second_of_day / ERFA_DAYSEC;
+  }
+  return d;
+}
 
 }  // namespace
 
-ErfaTimes erfa_times(double unix_seconds, double dut1_seconds) {
-  const double utc1 = unix_epoch_jd;
-  const double utc2 = unix_seconds / ERFA_DAYSEC;
+ErfaTimes erfa_times(double unix_seconds, double dut1_seconds, bool in_leap_second) {
+  const UtcDate u = utc_date(unix_seconds, in_leap_second);
   ErfaTimes t{};
   double tai1 = 0.0;
   double tai2 = 0.0;
-  // Status +1 (a year outside the table's reliable range) still gives the
-  // table's value; -1 (an impossible date) cannot come from a finite count.
-  if (eraUtctai(utc1, utc2, &tai1, &tai2) < 0) {
-    tai1 = utc1;
-    tai2 = utc2;
+  if (eraUtctai(u.utc1, u.utc2, &tai1, &tai2) < 0) {
+    tai1 = u.utc1;
+    tai2 = u.utc2;
   }
   eraTaitt(tai1, tai2, &t.tt1, &t.tt2);
-  if (eraUtcut1(utc1, utc2, dut1_seconds, &t.ut11, &t.ut12) < 0) {
-    t.ut11 = utc1;
-    t.ut12 = utc2 + dut1_seconds / ERFA_DAYSEC;
+  if (eraUtcut1(u.utc1, u.utc2, dut1_seconds, &t.ut11, &t.ut12) < 0) {
+    t.ut11 = u.utc1;
+    t.ut12 = u.utc2 + dut1_seconds / ERFA_DAYSEC;
   }
   return t;
 }
 
 double tai_minus_utc(double unix_seconds) {
-  double tai1 = 0.0;
-  double tai2 = 0.0;
-  const double utc2 = unix_seconds / ERFA_DAYSEC;
-  if (eraUtctai(unix_epoch_jd, utc2, &tai1, &tai2) < 0) return 0.0;
-  return ((tai1 - unix_epoch_jd) + (tai2 - utc2)) * ERFA_DAYSEC;
+  const double day = std::floor(unix_seconds / ERFA_DAYSEC);
+  int iy = 0, im = 0, id = 0;
+  double fd = 0.0;
+  eraJd2cal(2440587.5, day, &iy, &im, &id, &fd);
+  double dat = 0.0;
+  if (eraDat(iy, im, id, (unix_seconds - day * ERFA_DAYSEC) / ERFA_DAYSEC, &dat) < 0) return 0.0;
+  return dat;
+}
+
+bool ends_in_leap_second(int year, int month, int day) {
+  double today = 0.0, tomorrow = 0.0;
+  if (eraDat(year, month, day, 0.0, &today) < 0) return false;
+  double d1 = 0.0, d2 = 0.0;
+  if (eraCal2jd(year, month, day, &d1, &d2) != 0) return false;
+  int iy = 0, im = 0, id = 0;
+  double fd = 0.0;
+  if (eraJd2cal(d1, d2 + 1.5, &iy, &im, &id, &fd) != 0) return false;
+  if (eraDat(iy, im, id, 0.0, &tomorrow) < 0) return false;
+  // From 1972 on a leap second changes TAI-UTC by a whole second; before,
+  // the table's drifting steps are no leap seconds.
+  return year >= 1972 && tomorrow - today > 0.5;
 }
 
 void celestial_to_intermediate(const ErfaTimes& t, double rc2i[3][3]) {

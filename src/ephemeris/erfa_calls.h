@@ -10,19 +10,28 @@
 namespace moontrack {
 
 // Given: unix_seconds, seconds since 1970-01-01 00:00 UTC, counted as POSIX
-// counts them (86400 to a day). Returns the instant in ERFA's two-part
+// counts them (86400 to a day); in_leap_second, true when the instant lies
+// in the leap second 23:59:60 that ends the day, the count then being that
+// of 23:59:59 of the same fraction. Returns the instant in ERFA's two-part
 // Julian dates. Notes:
-//  1. TT comes from UTC through ERFA's leap-second table (eraDat); before
-//     1960 the table has no entry and TAI-UTC is taken as 0.
-//  2. UT1 = UTC + dut1_seconds.
+//  1. The UTC date is built from the calendar date and the time of day
+//     (eraDtf2d), so a day that ends in a leap second has its 86401
+//     seconds; TT comes from it through ERFA's leap-second table (eraDat).
+//     Before 1960 the table has no entry and TAI-UTC is taken as 0.
+//  2. UT1 = UTC + dut1_seconds (eraUtcut1: UT1 stands still through a leap
+//     second for a constant UT1-UTC).
 struct ErfaTimes {
   double tt1, tt2;    // TT, Julian date in two parts
   double ut11, ut12;  // UT1, Julian date in two parts
 };
-ErfaTimes erfa_times(double unix_seconds, double dut1_seconds);
+ErfaTimes erfa_times(double unix_seconds, double dut1_seconds, bool in_leap_second = false);
 
 // TAI-UTC in seconds at `unix_seconds` (0 before 1960).
 double tai_minus_utc(double unix_seconds);
+
+// Whether the UTC day (proleptic Gregorian) ends in a positive leap
+// second, by ERFA's leap-second table.
+bool ends_in_leap_second(int year, int month, int day);
 
 // Given: TT. Returns the celestial-to-intermediate matrix of the
 // IAU 2006/2000A precession-nutation (eraC2i06a).

@@ -51,8 +51,9 @@ StationSite make_site(double lat_rad, double east_lon_rad, double height_m) {
   return s;
 }
 
-EarthMoon moon_in_terrestrial_frame(double unix_seconds, const EarthOrientation& earth) {
-  const ErfaTimes t = erfa_times(unix_seconds, earth.dut1_s_);
+EarthMoon moon_in_terrestrial_frame(double unix_seconds, const EarthOrientation& earth,
+                                    bool in_leap_second) {
+  const ErfaTimes t = erfa_times(unix_seconds, earth.dut1_s_, in_leap_second);
   double rc2t[3][3];
   celestial_to_terrestrial(earth.c2i_, t, rc2t);
   double p[3], v[3];

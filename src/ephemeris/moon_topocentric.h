@@ -35,8 +35,11 @@ struct EarthMoon {
 };
 
 // Given:
-//   unix_seconds  the instant, seconds since 1970-01-01 00:00 UTC (s)
-//   earth         the Earth's orientation of a span holding the instant
+//   unix_seconds    the instant, seconds since 1970-01-01 00:00 UTC (s)
+//   earth           the Earth's orientation of a span holding the instant
+//   in_leap_second  the instant lies in the leap second 23:59:60 ending its
+//                   day; unix_seconds is then the count of 23:59:59 of the
+//                   same fraction (POSIX has no count of its own for it)
 // Returns: the Moon in the terrestrial frame at the instant.
 // Notes:
 //  1. The Moon's geocentric place is ERFA's eraMoon98 at TT of the
@@ -45,8 +48,11 @@ struct EarthMoon {
 //     UT1-UTC).
 //  2. The velocity leaves out the slow turning of precession-nutation.
 //  3. The series is fitted to 1950-2050 and degrades slowly outside it.
-// References: ERFA's eraMoon98, eraEra00 and eraC2tcio.
-EarthMoon moon_in_terrestrial_frame(double unix_seconds, const EarthOrientation& earth);
+//  4. UTC is read as a calendar date and time of day, so the instants of a
+//     day that ends in a leap second are right to the last one.
+// References: ERFA's eraMoon98, eraEra00, eraC2tcio and eraDtf2d.
+EarthMoon moon_in_terrestrial_frame(double unix_seconds, const EarthOrientation& earth,
+                                    bool in_leap_second = false);
 
 // Refraction constants of the model dZ = A tan Z + B tan^3 Z.
 struct Refraction {

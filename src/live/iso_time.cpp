@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ephemeris/leap_seconds.h"
+
 namespace moontrack {
 namespace {
 
@@ -76,7 +78,8 @@ long long days_from_civil(int year, int month, int day) {
   return era * 146097 + doe - 719468;
 }
 
-std::optional<double> parse_iso_time(std::string_view s) {
+std::optional<double> parse_iso_time(std::string_view s, bool* in_leap_second) {
+  if (in_leap_second != nullptr) *in_leap_second = false;
   const auto year = digits(s, 4);
   if (!year || !take(s, '-')) return std::nullopt;
   const auto month = digits(s, 2);
@@ -112,7 +115,7 @@ std::optional<double> parse_iso_time(std::string_view s) {
         if (n == 0) return std::nullopt;
       }
     }
-    if (hour > 23 || minute > 59 || second >= 60.0) return std::nullopt;
+    if (hour > 23 || minute > 59 || second >= 61.0) return std::nullopt;
   }
   int offset_minutes = 0;
   if (take(s, 'Z') || take(s, 'z')) {
@@ -127,13 +130,38 @@ std::optional<double> parse_iso_time(std::string_view s) {
     offset_minutes = sign * (*oh * 60 + *om);
   }
   if (!s.empty()) return std::nullopt;
+  const bool leap_second = second >= 60.0;
+  // A leap second counts as the second before it, then is checked to be
+  // 23:59:60 UTC of a day that has one.
   const double t = static_cast<double>(days_from_civil(*year, *month, *day)) * 86400.0 +
-                   hour * 3600.0 + minute * 60.0 + second - offset_minutes * 60.0;
+                   hour * 3600.0 + minute * 60.0 + (leap_second ? second - 1.0 : second) -
+                   offset_minutes * 60.0;
+  if (leap_second) {
+    const Civil c = civil_from_seconds(static_cast<long long>(std::floor(t)));
+    if (in_leap_second == nullptr || c.hour != 23 || c.minute != 59 || c.second != 59 ||
+        !day_ends_in_leap_second(c.year, c.month, c.day)) {
+      return std::nullopt;
+    }
+    *in_leap_second = true;
+  }
   return t;
 }
 
-std::string format_iso_time(double unix_seconds, bool minutes_only) {
-  const Civil c = civil_from_seconds(rounded(unix_seconds, minutes_only));
+namespace {
+
+// The civil time shown for an instant: rounded to the second or minute; in
+// a leap second 23:59:60, rounded down to it.
+Civil shown_civil(double unix_seconds, bool minutes_only, bool in_leap_second) {
+  if (!in_leap_second) return civil_from_seconds(rounded(unix_seconds, minutes_only));
+  Civil c = civil_from_seconds(static_cast<long long>(std::floor(unix_seconds)));
+  if (!minutes_only) c.second = 60;
+  return c;
+}
+
+}  // namespace
+
+std::string format_iso_time(double unix_seconds, bool minutes_only, bool in_leap_second) {
+  const Civil c = shown_civil(unix_seconds, minutes_only, in_leap_second);
   char buf[40];
   if (minutes_only) {
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02dZ", c.year, c.month, c.day, c.hour,
@@ -145,8 +173,8 @@ std::string format_iso_time(double unix_seconds, bool minutes_only) {
   return buf;
 }
 
-std::string format_clock(double unix_seconds, bool minutes_only) {
-  const Civil c = civil_from_seconds(rounded(unix_seconds, minutes_only));
+std::string format_clock(double unix_seconds, bool minutes_only, bool in_leap_second) {
+  const Civil c = shown_civil(unix_seconds, minutes_only, in_leap_second);
   char buf[16];
   if (minutes_only) {
     std::snprintf(buf, sizeof buf, "%02d:%02d", c.hour, c.minute);

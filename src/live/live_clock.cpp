@@ -5,13 +5,21 @@
 
 namespace moontrack {
 
-LiveClock start_clock(std::optional<double> at, double speed) {
+LiveClock start_clock(std::optional<double> at, double speed, bool at_leap_second) {
   if (!at && speed != 1.0) {
     const std::chrono::duration<double> since_epoch =
         std::chrono::system_clock::now().time_since_epoch();
     at = since_epoch.count();
   }
-  return LiveClock{at, std::chrono::steady_clock::now(), speed};
+  return LiveClock{at, at.has_value() && at_leap_second, std::chrono::steady_clock::now(), speed};
+}
+
+FirstUpdate first_update(const LiveClock& clock) {
+  const double start = clock.start_at ? *clock.start_at : clock_now(clock);
+  const double whole = std::ceil(start);
+  // A leap second's count is that of 23:59:59, so its next whole second is
+  // midnight, and the leap second itself only when the clock starts on it.
+  return {whole, clock.start_in_leap_second && whole == start};
 }
 
 double clock_now(const LiveClock& clock) {

@@ -11,13 +11,26 @@ namespace moontrack {
 
 struct LiveClock {
   std::optional<double> start_at;                  // --at, Unix seconds
+  bool start_in_leap_second = false;               // --at named 23:59:60
   std::chrono::steady_clock::time_point started{};  // when the clock was started
   double speed = 1.0;                               // clock seconds per real second
 };
 
 // Starts the clock: from `at` when given, else the real time, running
-// `speed` times as fast as real time.
-LiveClock start_clock(std::optional<double> at, double speed = 1.0);
+// `speed` times as fast as real time. With `at_leap_second` the clock starts
+// in the leap second 23:59:60, `at` counting it as 23:59:59 (so the clock's
+// count, run on from there, reaches midnight one second later).
+LiveClock start_clock(std::optional<double> at, double speed = 1.0,
+                      bool at_leap_second = false);
+
+// The first update's instant: the clock's start on a whole second (--at as
+// given), else the next whole second after it, so that the first line's
+// time, printed to the second, is the instant its values are for.
+struct FirstUpdate {
+  double at = 0.0;               // Unix seconds
+  bool in_leap_second = false;   // at names 23:59:60 (counted as 23:59:59)
+};
+FirstUpdate first_update(const LiveClock& clock);
 
 // The clock's time now, Unix seconds (UTC).
 double clock_now(const LiveClock& clock);

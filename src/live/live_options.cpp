@@ -113,9 +113,11 @@ bool set_dx(LiveSettings& s, std::string_view v, Origin) {
 }
 
 bool set_at(LiveSettings& s, std::string_view v, Origin) {
-  const auto t = parse_iso_time(v);
+  bool leap_second = false;
+  const auto t = parse_iso_time(v, &leap_second);
   if (!t) return false;
   s.at = t;
+  s.at_leap_second = leap_second;
   return true;
 }
 
@@ -165,7 +167,9 @@ OptionTable<LiveSettings> station_and_clock() {
          return set_number(s, &LiveSettings::every_s, v, 0.1, 86400.0);
        }},
       {"at", "TIME", "start from this UTC time (ISO 8601) instead of now",
-       "a UTC time in ISO 8601 from 1900 to 2100, e.g. 2025-03-14T21:30:00Z", false, set_at},
+       "a UTC time in ISO 8601 from 1900 to 2100, e.g. 2025-03-14T21:30:00Z (23:59:60 only on a "
+       "day that ends in a leap second)",
+       false, set_at},
       {"speed", "N", "run the clock N times as fast (rehearse a pass)",
        "a rate above 0 and at most 100000, e.g. 60", false,
        [](LiveSettings& s, std::string_view v, Origin) {

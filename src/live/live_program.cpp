@@ -55,6 +55,18 @@ void warn_on_stderr(LiveRotator* rotator) {
 // the update before.
 constexpr double line_settle_s = 0.5;
 
+// Waits for the first update's instant (under a second at the clock's
+// rate), letting the stop signals through.
+void wait_for_first_update(const LiveClock& clock, double instant,
+                           const sys::SignalSet& during_wait) {
+  sys::let_signals_through(during_wait);
+  while (end_signal_arrived() == 0) {
+    const double wait = real_seconds_until(clock, instant);
+    if (wait <= 0.0) break;
+    wait_for_input(-1, wait, during_wait);
+  }
+}
+
 int run_lines(const LivePlan& plan, const LiveClock& clock, const sys::SignalSet& during_wait,
               LiveOutput& out, LiveRotator* rotator) {
   const LiveSettings& c = plan.config;
@@ -64,9 +76,13 @@ int run_lines(const LivePlan& plan, const LiveClock& clock, const sys::SignalSet
                  std::strerror(errno));
     return 1;
   }
-  double instant = clock_now(clock);
+  const FirstUpdate first = first_update(clock);
+  double instant = first.at;
+  bool in_leap_second = first.in_leap_second;
+  wait_for_first_update(clock, instant, during_wait);
   while (end_signal_arrived() == 0) {
-    const LiveState state = compute_live_state(instant, plan);
+    const LiveState state = compute_live_state(instant, plan, in_leap_second);
+    in_leap_second = false;
     std::string line = record_line(state);
     if (rotator != nullptr) {
       rotator->update(state, plan, clock_real_seconds(clock));
@@ -113,9 +129,13 @@ int run_screen(const LivePlan& plan, const LiveClock& clock, const sys::SignalSe
   int status = 0;
   std::string last_warning;
   std::vector<std::string> rows;
-  double instant = clock_now(clock);
+  const FirstUpdate start = first_update(clock);
+  double instant = start.at;
+  bool in_leap_second = start.in_leap_second;
+  wait_for_first_update(clock, instant, during_wait);
   while (!quit && end_signal_arrived() == 0) {
-    const LiveState state = compute_live_state(instant, plan);
+    const LiveState state = compute_live_state(instant, plan, in_leap_second);
+    in_leap_second = false;
     if (take_redraw_request()) first = true;
     rows = render_screen(state, plan);
     if (rotator != nullptr) {
@@ -242,7 +262,7 @@ int run_live_program(int argc, char** argv) {
     rotator = std::move(*opened);
   }
   // The clock is read here and only here; every update takes its instant.
-  const LiveClock clock = start_clock(config.at, config.speed);
+  const LiveClock clock = start_clock(config.at, config.speed, config.at_leap_second);
   const bool screen = !config.once && sys::is_terminal(sys::standard_output);
   LiveOutput out(during_wait);
   const int status = screen ? run_screen(plan, clock, during_wait, out, rotator.get())

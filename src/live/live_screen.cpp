@@ -57,7 +57,8 @@ std::vector<std::string> render_screen(const LiveState& s, const LivePlan& plan)
   const LiveSettings& c = plan.config;
   std::vector<std::string> r(screen_rows);
   r[0] = pair_row("MOONTRACK-LIVE  the Moon now",
-                  format_iso_time(s.at).substr(0, 10) + "  " + format_clock(s.at) + " UTC");
+                  format_iso_time(s.at, false, s.in_leap_second).substr(0, 10) + "  " +
+                      format_clock(s.at, false, s.in_leap_second) + " UTC");
   r[2] = "Station    " + c.station_text + "  (" + position_text(c.station) +
          format(", %.0f m)", c.height_m);
   r[3] = c.dx ? "DX         " + c.dx_text + "  (" + position_text(*c.dx) + ")"

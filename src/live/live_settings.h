@@ -39,6 +39,7 @@ struct LiveSettings {
   double dut1_s = 0.0;         // UT1-UTC
   double every_s = 1.0;        // update interval
   std::optional<double> at;    // --at, Unix seconds
+  bool at_leap_second = false; // --at names 23:59:60 (`at` then counts 23:59:59)
   double speed = 1.0;          // --speed: clock seconds per real second
   bool once = false;
   bool help = false;

@@ -21,13 +21,14 @@ LivePlan make_plan(const LiveSettings& config) {
   return p;
 }
 
-LiveState compute_live_state(double at, const LivePlan& plan) {
+LiveState compute_live_state(double at, const LivePlan& plan, bool in_leap_second) {
   const LiveSettings& c = plan.config;
   LiveState s;
   s.at = at;
+  s.in_leap_second = in_leap_second;
   // One Earth orientation serves the update and its event search.
   const EarthOrientation earth(at, c.dut1_s);
-  const EarthMoon moon = moon_in_terrestrial_frame(at, earth);
+  const EarthMoon moon = moon_in_terrestrial_frame(at, earth, in_leap_second);
   s.here = topocentric_moon(moon, plan.here, plan.refraction);
   s.geocentric = geocentric_angles(moon);
   const double f_hz = c.freq_mhz * 1e6;

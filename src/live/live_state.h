@@ -25,6 +25,7 @@ LivePlan make_plan(const LiveSettings& config);
 
 struct LiveState {
   double at = 0.0;                  // the instant, Unix seconds (UTC)
+  bool in_leap_second = false;      // the instant is in 23:59:60 (at counts 23:59:59)
   TopocentricMoon here;             // the Moon at the station
   GeocentricAngles geocentric;      // GHA, declination, geocentric distance
   double echo_delay_s = 0.0;        // round trip station-Moon-station
@@ -39,7 +40,9 @@ struct LiveState {
   double polarisation_offset_deg = 0.0;  // spatial offset, (-90, 90]
 };
 
-// Given: the instant (Unix seconds, UTC) and the plan. Returns the update.
+// Given: the instant (Unix seconds, UTC; with `in_leap_second` the instant
+// is in 23:59:60 and `at` counts it as 23:59:59) and the plan. Returns the
+// update.
 // Notes:
 //  1. Doppler to first order in v/c: own echo -2 f rdot / c, the DX's
 //     signal -f (rdot_here + rdot_dx) / c, rdot the topocentric range rates
@@ -50,6 +53,6 @@ struct LiveState {
 //     ephemeris/polarisation_offset.h: the DX's polarisation against this
 //     station's in this station's sky plane, positive when the DX's is
 //     turned clockwise as seen from here looking at the Moon.
-LiveState compute_live_state(double at, const LivePlan& plan);
+LiveState compute_live_state(double at, const LivePlan& plan, bool in_leap_second = false);
 
 }  // namespace moontrack

@@ -29,7 +29,7 @@ std::string record_header() {
 }
 
 std::string record_line(const LiveState& s) {
-  std::string l = format_iso_time(s.at);
+  std::string l = format_iso_time(s.at, false, s.in_leap_second);
   const auto add = [&l](const std::string& field) {
     l += ',';
     l += field;

@@ -67,5 +67,53 @@ TEST(IsoTime, writes_seconds_or_minutes_rounded) {
   EXPECT_EQ(format_clock(1741987845.0), "21:30:45");
 }
 
+// 23:59:60 is a time on the days that end in a leap second, by ERFA's
+// table, given as UTC or with an offset; it counts as 23:59:59 with the
+// leap flag set. On any other day, or where the caller takes no leap
+// second, it is refused.
+TEST(IsoTime, reads_23_59_60_on_the_days_that_end_in_a_leap_second_only) {
+  struct LeapCase {
+    const char* text;
+    std::optional<double> want;  // Unix seconds of 23:59:59 of the same fraction
+  };
+  const LeapCase cases[] = {
+      {"2016-12-31T23:59:60Z", 1483228799.0},
+      {"2016-12-31T23:59:60.25Z", 1483228799.25},
+      {"2017-01-01T00:59:60+01:00", 1483228799.0},
+      {"2016-12-31T18:59:60-05:00", 1483228799.0},
+      {"1972-06-30T23:59:60Z", 78796799.0},
+      {"2012-06-30T23:59:60Z", 1341100799.0},
+      {"2015-12-31T23:59:60Z", std::nullopt},
+      {"2016-12-30T23:59:60Z", std::nullopt},
+      {"2016-12-31T23:58:60Z", std::nullopt},
+      {"2016-12-31T22:59:60Z", std::nullopt},
+      {"2017-01-01T00:59:60Z", std::nullopt},
+      {"1971-12-31T23:59:60Z", std::nullopt},
+      {"2016-12-31T23:59:61Z", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    bool leap = false;
+    const auto got = parse_iso_time(c.text, &leap);
+    ASSERT_EQ(got.has_value(), c.want.has_value());
+    if (got) {
+      EXPECT_DOUBLE_EQ(*got, *c.want);
+      EXPECT_TRUE(leap);
+      EXPECT_FALSE(parse_iso_time(c.text).has_value()) << "taken where no leap second is";
+    }
+  }
+  bool leap = true;
+  ASSERT_TRUE(parse_iso_time("2016-12-31T23:59:59Z", &leap).has_value());
+  EXPECT_FALSE(leap);
+}
+
+TEST(IsoTime, writes_a_leap_second_as_23_59_60_never_as_the_next_day) {
+  EXPECT_EQ(format_iso_time(1483228799.0, false, true), "2016-12-31T23:59:60Z");
+  EXPECT_EQ(format_iso_time(1483228799.7, false, true), "2016-12-31T23:59:60Z");
+  EXPECT_EQ(format_clock(1483228799.0, false, true), "23:59:60");
+  EXPECT_EQ(format_iso_time(1483228799.0, true, true), "2016-12-31T23:59Z");
+  EXPECT_EQ(format_iso_time(1483228799.0), "2016-12-31T23:59:59Z");
+}
+
 }  // namespace
 }  // namespace moontrack

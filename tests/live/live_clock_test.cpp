@@ -3,6 +3,8 @@
 // the interval.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "live/live_clock.h"
 
 namespace moontrack {
@@ -34,6 +36,38 @@ TEST(LiveClock, the_next_update_is_the_next_multiple_of_the_interval) {
   for (const auto& c : cases) {
     EXPECT_NEAR(next_update(c.previous, c.every), c.want, 1e-6) << c.previous << " " << c.every;
   }
+}
+
+// The first update is at the instant its line prints: --at itself on a
+// whole second, whatever the speed and however long the start took; the
+// next whole second after a start between seconds (a fractional --at, the
+// real clock); a leap second only when the clock starts on it.
+TEST(LiveClock, the_first_update_is_on_the_whole_second_its_line_prints) {
+  struct Case {
+    double at;
+    double speed;
+    bool leap;
+    double want;
+    bool want_leap;
+  };
+  const Case cases[] = {
+      {1741987800.0, 1.0, false, 1741987800.0, false},
+      {1741987800.0, 100000.0, false, 1741987800.0, false},
+      {1741987800.25, 1.0, false, 1741987801.0, false},
+      {1483228799.0, 60.0, true, 1483228799.0, true},
+      {1483228799.5, 1.0, true, 1483228800.0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.at << " at speed " << c.speed);
+    const LiveClock clock = start_clock(c.at, c.speed, c.leap);
+    const FirstUpdate first = first_update(clock);
+    EXPECT_EQ(first.at, c.want);
+    EXPECT_EQ(first.in_leap_second, c.want_leap);
+    EXPECT_EQ(next_update(first.at, 1.0), c.want + 1.0);
+  }
+  const FirstUpdate real = first_update(start_clock(std::nullopt));
+  EXPECT_EQ(real.at, std::floor(real.at));
+  EXPECT_FALSE(real.in_leap_second);
 }
 
 }  // namespace
