@@ -35,6 +35,23 @@ double wrap_pi(double a) {
 constexpr double refraction_cos_el_min = 1e-6;
 constexpr double refraction_sin_el_min = 0.05;
 
+// The Moon's apparent place seen from `from` (terrestrial frame, m): the
+// direction light arriving now left it in, with the observer's aberration.
+// For a body this near both come to its place light time ago seen from
+// where the observer was light time ago, so the geometric offset is moved
+// back along the inertial velocity of the Moon relative to the observer
+// (the velocity relative to the rotating Earth plus omega x the offset):
+// up to about 1". The length of the offset changes by under a metre, well
+// inside what the distance is used for.
+void apparent_offset(const EarthMoon& moon, const double from[3], double d[3]) {
+  double g[3];
+  for (int i = 0; i < 3; ++i) g[i] = moon.pos_m[i] - from[i];
+  const double light_time_s = std::sqrt(dot(g, g)) / light_speed_m_s;
+  const double v[3] = {moon.vel_m_s[0] - earth_rotation_rad_s * g[1],
+                       moon.vel_m_s[1] + earth_rotation_rad_s * g[0], moon.vel_m_s[2]};
+  for (int i = 0; i < 3; ++i) d[i] = g[i] - v[i] * light_time_s;
+}
+
 }  // namespace
 
 StationSite make_site(double lat_rad, double east_lon_rad, double height_m) {
@@ -88,7 +105,7 @@ double refracted_elevation(double el_rad, const Refraction& refraction) {
 double refracted_moon_elevation(const EarthMoon& moon, const StationSite& site,
                                 const Refraction& refraction) {
   double d[3];
-  for (int i = 0; i < 3; ++i) d[i] = moon.pos_m[i] - site.xyz_m[i];
+  apparent_offset(moon, site.xyz_m, d);
   const double e = dot(d, site.east), n = dot(d, site.north), u = dot(d, site.up);
   return refracted_elevation(std::atan2(u, std::hypot(e, n)), refraction);
 }
@@ -96,14 +113,16 @@ double refracted_moon_elevation(const EarthMoon& moon, const StationSite& site,
 TopocentricMoon topocentric_moon(const EarthMoon& moon, const StationSite& site,
                                  const Refraction& refraction) {
   TopocentricMoon t;
+  double g[3];
+  for (int i = 0; i < 3; ++i) g[i] = moon.pos_m[i] - site.xyz_m[i];
+  t.distance_m = std::sqrt(dot(g, g));
+  t.range_rate_m_s = dot(g, moon.vel_m_s) / t.distance_m;
   double d[3];
-  for (int i = 0; i < 3; ++i) d[i] = moon.pos_m[i] - site.xyz_m[i];
+  apparent_offset(moon, site.xyz_m, d);
   const double e = dot(d, site.east), n = dot(d, site.north), u = dot(d, site.up);
   t.az_rad = wrap_two_pi(std::atan2(e, n));
   t.el_rad = std::atan2(u, std::hypot(e, n));
   t.el_refracted_rad = refracted_elevation(t.el_rad, refraction);
-  t.distance_m = std::sqrt(dot(d, d));
-  t.range_rate_m_s = dot(d, moon.vel_m_s) / t.distance_m;
   t.dec_rad = std::atan2(d[2], std::hypot(d[0], d[1]));
   t.ha_rad = wrap_pi(site.east_lon_rad - std::atan2(d[1], d[0]));
   t.parallactic_rad = parallactic_angle(t.ha_rad, t.dec_rad, site.lat_rad);
@@ -117,10 +136,12 @@ TopocentricMoon moon_at_station(double unix_seconds, const EarthOrientation& ear
 
 GeocentricAngles geocentric_angles(const EarthMoon& moon) {
   GeocentricAngles g;
-  const double* p = moon.pos_m;
+  const double centre[3] = {0.0, 0.0, 0.0};
+  double p[3];
+  apparent_offset(moon, centre, p);
   g.gha_rad = wrap_two_pi(-std::atan2(p[1], p[0]));
   g.dec_rad = std::atan2(p[2], std::hypot(p[0], p[1]));
-  g.distance_m = std::sqrt(dot(p, p));
+  g.distance_m = std::sqrt(dot(moon.pos_m, moon.pos_m));
   return g;
 }
 

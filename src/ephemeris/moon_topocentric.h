@@ -78,7 +78,7 @@ double refracted_elevation(double el_rad, const Refraction& refraction);
 
 struct TopocentricMoon {
   double az_rad = 0.0;            // azimuth from north through east, [0, 2pi)
-  double el_rad = 0.0;            // geometric elevation
+  double el_rad = 0.0;            // elevation without refraction
   double el_refracted_rad = 0.0;  // elevation with refraction
   double distance_m = 0.0;        // station to the Moon's centre
   double range_rate_m_s = 0.0;    // rate of that distance, positive receding
@@ -92,8 +92,14 @@ struct TopocentricMoon {
 //   site        the station
 //   refraction  the refraction constants
 // Returns: the Moon on the site's horizon.
-// Note: the hour angle and declination are on the true equator of date;
-// the parallactic angle is ERFA's eraHd2pa of them.
+// Notes:
+//  1. The directions (azimuth, elevation, hour angle, declination) are of
+//     the apparent place: light time and aberration, which for the Moon
+//     come to its place a light time (1.2-1.4 s) ago seen from where the
+//     station was then, up to about 1" from the geometric place. The
+//     distance and range rate are geometric, of the instant.
+//  2. The hour angle and declination are on the true equator of date; the
+//     parallactic angle is ERFA's eraHd2pa of them.
 TopocentricMoon topocentric_moon(const EarthMoon& moon, const StationSite& site,
                                  const Refraction& refraction);
 
@@ -120,7 +126,7 @@ struct GeocentricAngles {
 };
 
 // Given: the Moon in the terrestrial frame. Returns: its geocentric angles
-// and distance.
+// (of the apparent place, as topocentric_moon's) and geometric distance.
 GeocentricAngles geocentric_angles(const EarthMoon& moon);
 
 }  // namespace moontrack

@@ -43,7 +43,7 @@ TEST(LiveProgram, once_at_a_fixed_time_writes_the_header_and_one_line) {
   const std::string home = scratch_folder();
   const OnceCase cases[] = {
       {{"--lat", "52.479167", "--lon", "13.291667", "--once", "--at", "2025-03-14T21:30:00Z"},
-       "2025-03-14T21:30:00Z,141.6200,29.3625,29.3941,", false},
+       "2025-03-14T21:30:00Z,141.6201,29.3626,29.3942,", false},
       {{"--locator", "QF56", "--dx", "JO62qm", "--freq", "432", "--once", "--at",
         "2000-01-01T00:00:00Z"},
        "2000-01-01T00:00:00Z,", true},
@@ -174,12 +174,12 @@ TEST(LiveProgram, the_configuration_file_sets_the_station_and_the_command_line_o
   const std::vector<std::string> once = {"--once", "--at", "2025-03-14T21:30:00Z"};
   const Result from_file = run_live(once, home);
   ASSERT_EQ(from_file.exit_status, 0) << from_file.err;
-  EXPECT_EQ(lines_of(from_file.out)[1].rfind("2025-03-14T21:30:00Z,141.6200,29.3625,", 0), 0u);
+  EXPECT_EQ(lines_of(from_file.out)[1].rfind("2025-03-14T21:30:00Z,141.6201,29.3626,", 0), 0u);
   std::vector<std::string> other = once;
   other.insert(other.end(), {"--locator", "QF56"});
   const Result overridden = run_live(other, home);
   ASSERT_EQ(overridden.exit_status, 0) << overridden.err;
-  EXPECT_EQ(lines_of(overridden.out)[1].find(",141.6200,"), std::string::npos);
+  EXPECT_EQ(lines_of(overridden.out)[1].find(",141.6201,"), std::string::npos);
 }
 
 // The rows of the screen after everything the program wrote.

@@ -124,7 +124,7 @@ if(LIVE)
   execute_process(COMMAND ${CMAKE_COMMAND} -E env "XDG_CONFIG_HOME=${SCRATCH}/no-config"
       "${live}" --lat 52.479167 --lon 13.291667 --once --at 2025-03-14T21:30:00Z
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
-  if(NOT rc STREQUAL "0" OR NOT out MATCHES "\n2025-03-14T21:30:00Z,141\\.6200,29\\.3625,")
+  if(NOT rc STREQUAL "0" OR NOT out MATCHES "\n2025-03-14T21:30:00Z,141\\.6201,29\\.3626,")
     message(FATAL_ERROR "installed moontrack-live (${rc}): ${err}\n${out}")
   endif()
   message(STATUS "installed live program at ${live} wrote the expected line")
