@@ -72,6 +72,16 @@ bool set_number(LiveSettings& s, double LiveSettings::*field, std::string_view v
   return true;
 }
 
+// The same into `field` of the record `part` of the settings.
+template <typename Part>
+bool set_number(LiveSettings& s, Part LiveSettings::*part, double Part::*field, std::string_view v,
+                double low, double high) {
+  const auto d = decimal(v);
+  if (!d || *d < low || *d > high) return false;
+  (s.*part).*field = *d;
+  return true;
+}
+
 bool set_dx(LiveSettings& s, std::string_view v, Origin) {
   if (const auto p = parse_locator(v)) {
     s.dx = p;
@@ -122,6 +132,24 @@ OptionTable<LiveSettings> station_and_clock() {
        true,
        [](LiveSettings& s, std::string_view v, Origin) {
          return set_number(s, &LiveSettings::min_el_deg, v, -5.0, 90.0);
+       }},
+      {"refraction", "MODEL", "refraction: radio (default), optical or none",
+       "radio, optical or none", true,
+       [](LiveSettings& s, std::string_view v, Origin) {
+         const auto model = refraction_model_named(v);
+         if (!model) return false;
+         s.refraction.model = *model;
+         return true;
+       }},
+      {"pressure", "HPA", "air pressure, optical refraction (default 1010)",
+       "a pressure in hPa from 100 to 1100", true,
+       [](LiveSettings& s, std::string_view v, Origin) {
+         return set_number(s, &LiveSettings::refraction, &Refraction::pressure_hpa, v, 100.0, 1100.0);
+       }},
+      {"temperature", "C", "air temperature, optical refraction (default 10)",
+       "a temperature in degrees Celsius from -80 to 60", true,
+       [](LiveSettings& s, std::string_view v, Origin) {
+         return set_number(s, &LiveSettings::refraction, &Refraction::temperature_c, v, -80.0, 60.0);
        }},
       {"dut1", "SECONDS", "UT1-UTC (default 0)", "UT1-UTC in seconds, from -1 to 1", true,
        [](LiveSettings& s, std::string_view v, Origin) {

@@ -15,7 +15,7 @@ LivePlan make_plan(const LiveSettings& config) {
   if (config.dx) {
     p.dx = make_site(config.dx->lat_deg * deg_to_rad, config.dx->lon_deg * deg_to_rad, 0.0);
   }
-  p.refraction = standard_refraction();
+  p.refraction = config.refraction;
   return p;
 }
 

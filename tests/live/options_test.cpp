@@ -162,6 +162,8 @@ std::string describe(const LiveSettings& s) {
       << (s.dx ? s.dx->lon_deg : -999) << '|' << s.dx_text << '|' << s.freq_mhz << '|' << s.min_el_deg << '|'
       << s.dut1_s << '|' << s.every_s << '|' << s.at.value_or(-1) << '|' << s.speed << '|' << s.once
       << s.help << s.version << '|';
+  out << static_cast<int>(s.refraction.model) << ',' << s.refraction.pressure_hpa << ','
+      << s.refraction.temperature_c << '|';
   const rotator::RotatorSettings& r = s.rotator;
   out << r.given << '|' << r.spec.model << '|' << r.spec.device << '|';
   for (const auto& [key, value] : r.spec.conf) out << key << '=' << value << ';';
@@ -184,7 +186,8 @@ TEST(LiveOptions, a_setting_reads_alike_from_the_file_and_the_command_line) {
       {"rotator", "2,h:4533"},  {"rotator-conf", "a=1"},  {"offset", "-1.5,0.25"},
       {"step", "0.5"},          {"move-seconds", "55-4"}, {"az-range", "0,450"},
       {"el-range", "5,85"},     {"park", "180,0"},        {"park-on-exit", ""},
-      {"stall", "45"},
+      {"stall", "45"},          {"refraction", "optical"}, {"pressure", "950.5"},
+      {"temperature", "-5"},
   };
   for (const auto& o : live_options()) {
     if (!o.in_file) continue;
