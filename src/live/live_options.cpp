@@ -4,21 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "base/number_text.h"
 #include "live/coordinates.h"
 #include "live/iso_time.h"
 
 namespace moontrack {
 namespace {
-
-// A plain decimal number ("12", "-3.5", "1e3" refused: no exponent, so a
-// value reads as the operator wrote it).
-std::optional<double> decimal(std::string_view s) {
-  std::string_view body = s;
-  if (!body.empty() && (body.front() == '-' || body.front() == '+')) body.remove_prefix(1);
-  const std::optional<double> v = unsigned_decimal(body);
-  if (!v) return std::nullopt;
-  return s.front() == '-' ? -*v : *v;
-}
 
 // A station field set from `origin`: a field from the other source gives
 // way to the whole group.
@@ -62,11 +53,11 @@ bool set_lon(LiveSettings& s, std::string_view v, Origin o) {
   return true;
 }
 
-// A decimal number from `low` (or above it, when `above`) to `high` into
+// A number from `low` (or above it, when `above`) to `high` into
 // `field` of the settings.
 bool set_number(LiveSettings& s, double LiveSettings::*field, std::string_view v, double low, double high,
                 bool above = false) {
-  const auto d = decimal(v);
+  const auto d = number_of_text(v);
   if (!d || (above ? !(*d > low) : *d < low) || *d > high) return false;
   s.*field = *d;
   return true;
@@ -76,7 +67,7 @@ bool set_number(LiveSettings& s, double LiveSettings::*field, std::string_view v
 template <typename Part>
 bool set_number(LiveSettings& s, Part LiveSettings::*part, double Part::*field, std::string_view v,
                 double low, double high) {
-  const auto d = decimal(v);
+  const auto d = number_of_text(v);
   if (!d || *d < low || *d > high) return false;
   (s.*part).*field = *d;
   return true;
