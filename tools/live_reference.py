@@ -14,6 +14,12 @@
       lat_deg,lon_deg,height_m,start_unix,rise_unix,set_unix: the next rise
       and set of the Moon's centre over the geometric horizon H0_DEG after
       each start (empty when PyEphem finds none within two days).
+  live_reference.py crossings H0_DEG LAT,LON,HEIGHT
+      start_unix,delta_t_s,rise_unix,set_unix: the next upward and downward
+      crossings of the geometric elevation H0_DEG by the Moon's centre after
+      each of 2020-2030's starts, roots of PyEphem's own elevation
+      (scanned in steps the elevation cannot cross, bisected to 0.01 s;
+      empty when none within two days).
   live_reference.py range_rates LAT,LON,HEIGHT,UT_UNIX ...
       one line per argument: lat_deg,lon_deg,height_m,ut_unix,delta_t_s,
       topo_distance_km,topo_range_rate_m_s, the range rate a five-point
@@ -145,17 +151,58 @@ def risings(h0_deg):
             print(f"{lat},{lon},{height},{unix:.1f},{fields[0]},{fields[1]}")
 
 
+def crossings(h0_deg, station):
+    lat, lon, height = (float(f) for f in station.split(","))
+    h0 = math.radians(h0_deg)
+    o = observer(lat, lon, height, 0.0)
+    moon = ephem.Moon()
+
+    def above(unix):
+        o.date = djd(unix)
+        moon.compute(o)
+        return moon.alt - h0
+
+    # No step further than the elevation could move at 20 deg/h, at least
+    # a minute, so a short skim over the horizon is not stepped across.
+    max_rate = math.radians(20.0) / 3600.0
+    for unix in instants(19.3, first=1577836800.0, last=1893456000.0):
+        found = {True: "", False: ""}
+        t, v = unix, above(unix)
+        while t - unix < 2 * 86400.0 and not (found[True] and found[False]):
+            t2 = t + min(3600.0, max(60.0, abs(v) / max_rate))
+            v2 = above(t2)
+            rising = v < 0.0 <= v2
+            if (rising or v >= 0.0 > v2) and not found[rising]:
+                a, b, fa = t, t2, v
+                while b - a > 0.01:
+                    c = 0.5 * (a + b)
+                    fc = above(c)
+                    if (fc < 0.0) == (fa < 0.0):
+                        a, fa = c, fc
+                    else:
+                        b = c
+                root = 0.5 * (a + b)
+                if root - unix < 2 * 86400.0:
+                    found[rising] = f"{root:.2f}"
+            t, v = t2, v2
+        dt = ephem.delta_t(djd(unix))
+        print(f"{unix:.1f},{dt:.4f},{found[True]},{found[False]}")
+
+
 def main():
     if len(sys.argv) >= 2 and sys.argv[1] == "positions":
         positions()
     elif len(sys.argv) == 3 and sys.argv[1] == "risings":
         risings(float(sys.argv[2]))
+    elif len(sys.argv) == 4 and sys.argv[1] == "crossings":
+        crossings(float(sys.argv[2]), sys.argv[3])
     elif len(sys.argv) >= 3 and sys.argv[1] == "range_rates":
         range_rates(sys.argv[2:])
     elif len(sys.argv) >= 3 and sys.argv[1] == "places":
         places(sys.argv[2:])
     else:
         print("usage: live_reference.py positions | risings H0_DEG"
+              " | crossings H0_DEG LAT,LON,HEIGHT"
               " | range_rates LAT,LON,HEIGHT,UT_UNIX ..."
               " | places LAT,LON,HEIGHT,UT_UNIX ...", file=sys.stderr)
         return 2

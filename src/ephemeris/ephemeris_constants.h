@@ -22,12 +22,4 @@ inline constexpr double earth_rotation_rad_s = two_pi * 1.00273781191135448 / 86
 // path-loss figure is measured against.
 inline constexpr double perigee_distance_km = 356400.0;
 
-// The standard atmosphere of the refracted elevation: sea-level pressure
-// (hPa), temperature (deg C), relative humidity, and a radio wavelength
-// (micrometres; everything above 100 uses the radio formula).
-inline constexpr double standard_pressure_hpa = 1013.25;
-inline constexpr double standard_temperature_c = 15.0;
-inline constexpr double standard_humidity = 0.5;
-inline constexpr double radio_wavelength_um = 1.0e6;
-
 }  // namespace moontrack

@@ -109,11 +109,6 @@ bool station_terrestrial(double east_lon_rad, double lat_rad, double height_m,
   return eraGd2gc(ERFA_WGS84, east_lon_rad, lat_rad, height_m, xyz_m) == 0;
 }
 
-void refraction_constants(double pressure_hpa, double temperature_c, double humidity,
-                          double wavelength_um, double& refa, double& refb) {
-  eraRefco(pressure_hpa, temperature_c, humidity, wavelength_um, &refa, &refb);
-}
-
 double parallactic_angle(double ha, double dec, double lat) {
   return eraHd2pa(ha, dec, lat);
 }

@@ -2,7 +2,7 @@
 // Every call into ERFA, the International Astronomical Union's standard
 // routines, sits behind this file: time scales, the Earth's orientation, the
 // Moon's geocentric position and velocity, the station on the WGS84
-// ellipsoid and the refraction constants. Nothing else includes erfa.h,
+// ellipsoid and the parallactic angle. Nothing else includes erfa.h,
 // and nothing outside ephemeris/ includes this file: the folder's public
 // headers carry no ERFA matrix or time type (the layer check holds to it).
 #pragma once
@@ -52,12 +52,6 @@ void moon_gcrs(const ErfaTimes& t, double pos_m[3], double vel_m_s[3]);
 // frame (m). Returns false for a latitude beyond the poles.
 bool station_terrestrial(double east_lon_rad, double lat_rad, double height_m,
                          double xyz_m[3]);
-
-// Refraction constants A, B (radians) of the model dZ = A tan Z + B tan^3 Z
-// for pressure (hPa), temperature (deg C), relative humidity (0-1) and
-// wavelength (micrometres; above 100 the radio formula is used).
-void refraction_constants(double pressure_hpa, double temperature_c, double humidity,
-                          double wavelength_um, double& refa, double& refb);
 
 // Parallactic angle (radians) of a direction at hour angle `ha` and
 // declination `dec` seen from latitude `lat` (eraHd2pa).

@@ -30,11 +30,6 @@ double wrap_pi(double a) {
   return w;
 }
 
-// Limits of the refraction formula, as ERFA's observed-place routine sets
-// them: the cosine and sine of the elevation used inside the formula.
-constexpr double refraction_cos_el_min = 1e-6;
-constexpr double refraction_sin_el_min = 0.05;
-
 // The Moon's apparent place seen from `from` (terrestrial frame, m): the
 // direction light arriving now left it in, with the observer's aberration.
 // For a body this near both come to its place light time ago seen from
@@ -86,28 +81,12 @@ EarthMoon moon_in_terrestrial_frame(double unix_seconds, const EarthOrientation&
   return m;
 }
 
-Refraction standard_refraction() {
-  Refraction r;
-  refraction_constants(standard_pressure_hpa, standard_temperature_c, standard_humidity,
-                       radio_wavelength_um, r.refa, r.refb);
-  return r;
-}
-
-double refracted_elevation(double el_rad, const Refraction& refraction) {
-  const double r = std::max(std::cos(el_rad), refraction_cos_el_min);
-  const double z = std::max(std::sin(el_rad), refraction_sin_el_min);
-  const double tz = r / z;
-  const double w = refraction.refb * tz * tz;
-  const double del = (refraction.refa + w) * tz / (1.0 + (refraction.refa + 3.0 * w) / (z * z));
-  return el_rad + del;
-}
-
 double refracted_moon_elevation(const EarthMoon& moon, const StationSite& site,
                                 const Refraction& refraction) {
   double d[3];
   apparent_offset(moon, site.xyz_m, d);
   const double e = dot(d, site.east), n = dot(d, site.north), u = dot(d, site.up);
-  return refracted_elevation(std::atan2(u, std::hypot(e, n)), refraction);
+  return refracted_elevation(std::atan2(u, std::hypot(e, n)), site.height_m, refraction);
 }
 
 TopocentricMoon topocentric_moon(const EarthMoon& moon, const StationSite& site,
@@ -122,7 +101,7 @@ TopocentricMoon topocentric_moon(const EarthMoon& moon, const StationSite& site,
   const double e = dot(d, site.east), n = dot(d, site.north), u = dot(d, site.up);
   t.az_rad = wrap_two_pi(std::atan2(e, n));
   t.el_rad = std::atan2(u, std::hypot(e, n));
-  t.el_refracted_rad = refracted_elevation(t.el_rad, refraction);
+  t.el_refracted_rad = refracted_elevation(t.el_rad, site.height_m, refraction);
   t.dec_rad = std::atan2(d[2], std::hypot(d[0], d[1]));
   t.ha_rad = wrap_pi(site.east_lon_rad - std::atan2(d[1], d[0]));
   t.parallactic_rad = parallactic_angle(t.ha_rad, t.dec_rad, site.lat_rad);

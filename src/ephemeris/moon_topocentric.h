@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ephemeris/earth_orientation.h"
+#include "ephemeris/refraction.h"
 
 namespace moontrack {
 
@@ -54,32 +55,10 @@ struct EarthMoon {
 EarthMoon moon_in_terrestrial_frame(double unix_seconds, const EarthOrientation& earth,
                                     bool in_leap_second = false);
 
-// Refraction constants of the model dZ = A tan Z + B tan^3 Z.
-struct Refraction {
-  double refa = 0.0;  // A (radians)
-  double refb = 0.0;  // B (radians)
-};
-
-// Returns: the refraction constants of the standard atmosphere (1013.25
-// hPa, 15 deg C, humidity 0.5) for radio waves.
-// References: ERFA's eraRefco.
-Refraction standard_refraction();
-
-// Given:
-//   el_rad      geometric elevation (radians)
-//   refraction  the refraction constants
-// Returns: the refracted elevation (radians).
-// Note: ERFA's model A tan Z + B tan^3 Z with the precautions of its own
-// observed-place routine: below about 3 degrees the elevation is held at
-// that limit inside the formula, so the correction stays finite and smooth
-// down to and below the horizon.
-// References: ERFA's eraAtioq.
-double refracted_elevation(double el_rad, const Refraction& refraction);
-
 struct TopocentricMoon {
   double az_rad = 0.0;            // azimuth from north through east, [0, 2pi)
-  double el_rad = 0.0;            // elevation without refraction
-  double el_refracted_rad = 0.0;  // elevation with refraction
+  double el_rad = 0.0;            // geometric elevation
+  double el_refracted_rad = 0.0;  // apparent elevation, with refraction
   double distance_m = 0.0;        // station to the Moon's centre
   double range_rate_m_s = 0.0;    // rate of that distance, positive receding
   double ha_rad = 0.0;            // topocentric hour angle, (-pi, pi]
@@ -90,7 +69,7 @@ struct TopocentricMoon {
 // Given:
 //   moon        the Moon in the terrestrial frame
 //   site        the station
-//   refraction  the refraction constants
+//   refraction  the refraction model
 // Returns: the Moon on the site's horizon.
 // Notes:
 //  1. The directions (azimuth, elevation, hour angle, declination) are of
@@ -107,7 +86,7 @@ TopocentricMoon topocentric_moon(const EarthMoon& moon, const StationSite& site,
 //   unix_seconds  the instant, seconds since 1970-01-01 00:00 UTC (s)
 //   earth         the Earth's orientation of a span holding the instant
 //   site          the station
-//   refraction    the refraction constants
+//   refraction    the refraction model
 // Returns: the Moon on the station's horizon at the instant.
 // Note: topocentric_moon(moon_in_terrestrial_frame(...)) in one call; for
 // an instant alone pass EarthOrientation(unix_seconds, dut1).

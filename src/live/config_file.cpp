@@ -19,6 +19,16 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
+// The line without its comment: a '#' at the start or after a blank and
+// everything after it. A '#' inside a word (a device path such as
+// /dev/serial/by-id/usb-#1) belongs to the value.
+std::string_view without_comment(std::string_view line) {
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) return line.substr(0, i);
+  }
+  return line;
+}
+
 // The names that may stand in the file, for the refusal of another.
 std::string file_names(const OptionTable<LiveSettings>& table) {
   std::string names;
@@ -54,8 +64,8 @@ std::optional<Fault> read_config_text(std::string_view text, std::string_view fi
     std::string_view line = text.substr(0, nl);
     text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
     if (line.find('\0') != std::string_view::npos) return line_fault(file_name, line_no, "not a line of text");
-    line = trim(line);
-    if (line.empty() || line.front() == '#' || line.front() == ';') continue;
+    line = trim(without_comment(line));
+    if (line.empty() || line.front() == ';') continue;
     const std::size_t eq = line.find('=');
     if (eq == std::string_view::npos) {
       return line_fault(file_name, line_no, "'" + shown(line) + "' is not 'name = value'");

@@ -20,9 +20,11 @@ std::string config_file_path(const char* xdg_config_home, const char* home);
 
 // Given: the text of a configuration file; `file_name` names it in messages
 // as it is given ("<file>:<line>: ..."). Applies its settings to `settings`. Returns the
-// refusal of the first line that cannot be read. Blank lines and lines
-// starting with '#' or ';' are skipped; blanks around the name and the
-// value, and a line's closing carriage return, are not part of them.
+// refusal of the first line that cannot be read. A '#' at the start of a
+// line or after a blank starts a comment to the end of the line (a '#'
+// inside a word is part of it); blank lines, comment lines and lines
+// starting with ';' are skipped; blanks around the name and the value, and a
+// line's closing carriage return, are not part of them.
 std::optional<Fault> read_config_text(std::string_view text, std::string_view file_name,
                                       LiveSettings& settings);
 

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "live/coordinates.h"
 
-#include <charconv>
 #include <cmath>
 #include <string>
+
+#include "base/number_text.h"
 
 namespace moontrack {
 namespace {
@@ -22,27 +23,8 @@ int hemisphere_sign(char ch, Axis axis) {
 
 }  // namespace
 
-// An unsigned decimal number: digits with at most one point, at least one
-// digit. Nothing else (no exponent, no sign, no blanks).
-std::optional<double> unsigned_decimal(std::string_view s) {
-  if (s.empty() || s.size() > 32) return std::nullopt;
-  int digits = 0;
-  int points = 0;
-  for (const char ch : s) {
-    if (ch >= '0' && ch <= '9') {
-      ++digits;
-    } else if (ch == '.') {
-      ++points;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (digits == 0 || points > 1) return std::nullopt;
-  double v = 0.0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-  return v;
-}
+// An unsigned number of the options' one grammar.
+std::optional<double> unsigned_decimal(std::string_view s) { return unsigned_number_of_text(s); }
 
 std::optional<double> parse_coordinate(std::string_view text, Axis axis) {
   std::string_view s = text;
@@ -76,7 +58,8 @@ std::optional<double> parse_coordinate(std::string_view text, Axis axis) {
     if (!v) return std::nullopt;
     parts[count++] = *v;
     if (colon == std::string_view::npos) break;
-    if (field.find('.') != std::string_view::npos) return std::nullopt;
+    // Degrees and minutes before a colon are whole: digits only.
+    if (field.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
     s.remove_prefix(colon + 1);
   }
   if (parts[1] >= 60.0 || parts[2] >= 60.0) return std::nullopt;

@@ -16,8 +16,8 @@ enum class Axis : unsigned char { latitude, longitude };
 // is none of these or lies beyond 90 (latitude) or 180 (longitude) degrees.
 std::optional<double> parse_coordinate(std::string_view text, Axis axis);
 
-// An unsigned decimal number: digits with at most one point, at least one
-// digit, at most 32 characters; no exponent, sign or blanks.
+// An unsigned number of the options' one grammar (base/number_text.h):
+// digits with at most one point and an optional exponent; no sign or blanks.
 std::optional<double> unsigned_decimal(std::string_view s);
 
 }  // namespace moontrack

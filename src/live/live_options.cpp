@@ -4,21 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "base/number_text.h"
 #include "live/coordinates.h"
 #include "live/iso_time.h"
 
 namespace moontrack {
 namespace {
-
-// A plain decimal number ("12", "-3.5", "1e3" refused: no exponent, so a
-// value reads as the operator wrote it).
-std::optional<double> decimal(std::string_view s) {
-  std::string_view body = s;
-  if (!body.empty() && (body.front() == '-' || body.front() == '+')) body.remove_prefix(1);
-  const std::optional<double> v = unsigned_decimal(body);
-  if (!v) return std::nullopt;
-  return s.front() == '-' ? -*v : *v;
-}
 
 // A station field set from `origin`: a field from the other source gives
 // way to the whole group.
@@ -62,13 +53,23 @@ bool set_lon(LiveSettings& s, std::string_view v, Origin o) {
   return true;
 }
 
-// A decimal number from `low` (or above it, when `above`) to `high` into
+// A number from `low` (or above it, when `above`) to `high` into
 // `field` of the settings.
 bool set_number(LiveSettings& s, double LiveSettings::*field, std::string_view v, double low, double high,
                 bool above = false) {
-  const auto d = decimal(v);
+  const auto d = number_of_text(v);
   if (!d || (above ? !(*d > low) : *d < low) || *d > high) return false;
   s.*field = *d;
+  return true;
+}
+
+// The same into `field` of the record `part` of the settings.
+template <typename Part>
+bool set_number(LiveSettings& s, Part LiveSettings::*part, double Part::*field, std::string_view v,
+                double low, double high) {
+  const auto d = number_of_text(v);
+  if (!d || *d < low || *d > high) return false;
+  (s.*part).*field = *d;
   return true;
 }
 
@@ -103,7 +104,7 @@ bool set_dx(LiveSettings& s, std::string_view v, Origin) {
     point = GeoPoint{*lat, *lon};
   }
   if (height_text) {
-    const auto h = decimal(*height_text);
+    const auto h = number_of_text(*height_text);
     if (!h || *h < lowest_height_m || *h > highest_height_m) return false;
     s.dx_height_m = *h;
   }
@@ -157,6 +158,24 @@ OptionTable<LiveSettings> station_and_clock() {
        true,
        [](LiveSettings& s, std::string_view v, Origin) {
          return set_number(s, &LiveSettings::min_el_deg, v, -5.0, 90.0);
+       }},
+      {"refraction", "MODEL", "refraction: radio (default), optical or none",
+       "radio, optical or none", true,
+       [](LiveSettings& s, std::string_view v, Origin) {
+         const auto model = refraction_model_named(v);
+         if (!model) return false;
+         s.refraction.model = *model;
+         return true;
+       }},
+      {"pressure", "HPA", "air pressure, optical refraction (default 1010)",
+       "a pressure in hPa from 100 to 1100", true,
+       [](LiveSettings& s, std::string_view v, Origin) {
+         return set_number(s, &LiveSettings::refraction, &Refraction::pressure_hpa, v, 100.0, 1100.0);
+       }},
+      {"temperature", "C", "air temperature, optical refraction (default 10)",
+       "a temperature in degrees Celsius from -80 to 60", true,
+       [](LiveSettings& s, std::string_view v, Origin) {
+         return set_number(s, &LiveSettings::refraction, &Refraction::temperature_c, v, -80.0, 60.0);
        }},
       {"dut1", "SECONDS", "UT1-UTC (default 0)", "UT1-UTC in seconds, from -1 to 1", true,
        [](LiveSettings& s, std::string_view v, Origin) {

@@ -44,6 +44,12 @@ std::string event_time(const std::optional<double>& t) {
   return format_iso_time(*t, true).substr(0, 10) + " " + format_clock(*t, true) + " UTC";
 }
 
+// The apparent elevation, or "-" for a Moon too far below the horizon.
+std::string refracted_text(const TopocentricMoon& moon) {
+  const auto refracted = shown_refracted_elevation(moon);
+  return refracted ? deg(*refracted, 3, true) : "-";
+}
+
 // Two columns: a label and value at 0, another from column 40.
 std::string pair_row(const std::string& left, const std::string& right) {
   std::string row = left;
@@ -67,7 +73,7 @@ std::vector<std::string> render_screen(const LiveState& s, const LivePlan& plan)
                   "Minimum elevation  " + deg(c.min_el_deg * deg_to_rad, 1));
   r[6] = pair_row("Azimuth    " + deg(s.here.az_rad, 3),
                   "Elevation  " + deg(s.here.el_rad, 3, true) + "  refr. " +
-                      deg(s.here.el_refracted_rad, 3, true));
+                      refracted_text(s.here));
   r[7] = pair_row(format("Distance   %.1f km", s.here.distance_m / 1e3),
                   format("Range rate  %+.2f m/s", s.here.range_rate_m_s));
   r[8] = pair_row("GHA        " + deg(s.geocentric.gha_rad, 2),

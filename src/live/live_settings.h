@@ -9,6 +9,7 @@
 
 #include "base/fault.h"
 #include "base/option_entry.h"
+#include "ephemeris/refraction.h"
 #include "live/locator.h"
 #include "rotator/rotator_options.h"
 
@@ -37,6 +38,7 @@ struct LiveSettings {
   double freq_mhz = 1296.0;    // operating frequency
   double min_el_deg = 0.0;     // minimum elevation at both ends
   double dut1_s = 0.0;         // UT1-UTC
+  Refraction refraction;       // --refraction, --pressure, --temperature
   double every_s = 1.0;        // update interval
   std::optional<double> at;    // --at, Unix seconds
   bool at_leap_second = false; // --at names 23:59:60 (`at` then counts 23:59:59)

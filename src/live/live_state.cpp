@@ -17,7 +17,7 @@ LivePlan make_plan(const LiveSettings& config) {
     p.dx = make_site(config.dx->lat_deg * deg_to_rad, config.dx->lon_deg * deg_to_rad,
                      config.dx_height_m);
   }
-  p.refraction = standard_refraction();
+  p.refraction = config.refraction;
   return p;
 }
 

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "ephemeris/ephemeris_constants.h"
 #include "ephemeris/moon_events.h"
 #include "ephemeris/moon_topocentric.h"
 #include "live/live_settings.h"
@@ -39,6 +40,18 @@ struct LiveState {
   bool up_dx = false;                 // and at the DX
   double polarisation_offset_deg = 0.0;  // spatial offset, (-90, 90]
 };
+
+// The lowest true elevation at which an apparent elevation is shown
+// (radians): below it no refraction formula means anything.
+inline constexpr double lowest_shown_refracted_rad = -1.0 * deg_to_rad;
+
+// Given: the Moon at a station. Returns: its apparent elevation (radians)
+// where it is shown, nothing where the Moon stands more than a degree
+// below the horizon.
+inline std::optional<double> shown_refracted_elevation(const TopocentricMoon& moon) {
+  if (moon.el_rad < lowest_shown_refracted_rad) return std::nullopt;
+  return moon.el_refracted_rad;
+}
 
 // Given: the instant (Unix seconds, UTC; with `in_leap_second` the instant
 // is in 23:59:60 and `at` counts it as 23:59:59) and the plan. Returns the

@@ -36,7 +36,8 @@ std::string record_line(const LiveState& s) {
   };
   add(fixed(s.here.az_rad * rad_to_deg, 4));
   add(fixed(s.here.el_rad * rad_to_deg, 4));
-  add(fixed(s.here.el_refracted_rad * rad_to_deg, 4));
+  const auto refracted = shown_refracted_elevation(s.here);
+  add(refracted ? fixed(*refracted * rad_to_deg, 4) : std::string());
   add(fixed(s.here.distance_m / 1e3, 3));
   add(fixed(s.here.range_rate_m_s, 3));
   add(fixed(s.geocentric.gha_rad * rad_to_deg, 4));

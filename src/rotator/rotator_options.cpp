@@ -2,28 +2,18 @@
 #include "rotator/rotator_options.h"
 
 #include <charconv>
-#include <cmath>
 #include <system_error>
 #include <utility>
 #include <vector>
+
+#include "base/number_text.h"
 
 namespace moontrack::rotator {
 
 namespace {
 
-// A whole finite decimal number, nothing before or after it.
-std::optional<double> number_of(std::string_view text) {
-  if (text.empty() || text.front() == '+') {
-    if (text.size() < 2) return std::nullopt;
-    text.remove_prefix(1);
-  }
-  double value = 0.0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-    return std::nullopt;
-  }
-  return value;
-}
+// A number as every option writes one (base/number_text.h).
+std::optional<double> number_of(std::string_view text) { return number_of_text(text); }
 
 std::optional<int> whole_number_of(std::string_view text) {
   int value = 0;

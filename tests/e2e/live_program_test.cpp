@@ -43,7 +43,7 @@ TEST(LiveProgram, once_at_a_fixed_time_writes_the_header_and_one_line) {
   const std::string home = scratch_folder();
   const OnceCase cases[] = {
       {{"--lat", "52.479167", "--lon", "13.291667", "--once", "--at", "2025-03-14T21:30:00Z"},
-       "2025-03-14T21:30:00Z,141.6201,29.3626,29.3942,", false},
+       "2025-03-14T21:30:00Z,141.6201,29.3626,29.3945,", false},
       {{"--locator", "QF56", "--dx", "JO62qm", "--freq", "432", "--once", "--at",
         "2000-01-01T00:00:00Z"},
        "2000-01-01T00:00:00Z,", true},

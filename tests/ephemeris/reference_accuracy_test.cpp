@@ -57,19 +57,23 @@ TEST(LiveEphemeris, agrees_with_an_independent_ephemeris_from_pole_to_pole_1950_
   std::printf("  range rate            RMS %.4f m/s  max %.4f m/s\n", rate.rms(), rate.max_abs);
 }
 
-// The geometric elevation at which the refracted elevation is zero.
-double horizon_of_refracted_zero(const Refraction& refraction) {
+// The geometric elevation at which the refracted elevation is zero at a
+// height.
+double horizon_of_refracted_zero(const Refraction& refraction, double height_m) {
   double lo = -2.0 * deg_to_rad, hi = 0.0;
   for (int i = 0; i < 60; ++i) {
     const double mid = 0.5 * (lo + hi);
-    (refracted_elevation(mid, refraction) < 0.0 ? lo : hi) = mid;
+    (refracted_elevation(mid, height_m, refraction) < 0.0 ? lo : hi) = mid;
   }
   return 0.5 * (lo + hi);
 }
 
 TEST(LiveEphemeris, moonrise_and_moonset_within_a_minute_of_the_reference) {
-  const Refraction refraction = standard_refraction();
-  const double h0 = horizon_of_refracted_zero(refraction) * rad_to_deg;
+  // The optical model's horizon is the same at every height, so one
+  // reference horizon serves all the stations.
+  Refraction refraction;
+  refraction.model = RefractionModel::optical;
+  const double h0 = horizon_of_refracted_zero(refraction, 0.0) * rad_to_deg;
   char arg[64];
   std::snprintf(arg, sizeof arg, "risings %.9f", h0);
   bool missing = false;

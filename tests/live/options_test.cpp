@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -109,7 +110,7 @@ TEST(LiveOptions, refuses_bad_command_lines_with_one_line_naming_the_option) {
       {{"--locator", "JO62", "--every", "0"}, "--every: '0' is not an interval"},
       {{"--locator", "JO62", "--min-el", "91"}, "--min-el: '91' is not an elevation"},
       {{"--locator", "JO62", "--dut1", "1.5"}, "--dut1: '1.5' is not UT1-UTC"},
-      {{"--locator", "JO62", "--height", "1e4"}, "--height: '1e4' is not a height"},
+      {{"--locator", "JO62", "--height", "1.5e4"}, "--height: '1.5e4' is not a height"},
       {{"--locator", "JO62", "extra"}, "unexpected argument 'extra'"},
       {{}, "no station: give --locator, or --lat and --lon"},
       {{"--lon", "13"}, "--lon needs --lat as well"},
@@ -187,6 +188,113 @@ TEST(LiveOptions, refuses_bad_file_lines_naming_the_file_and_line) {
   }
 }
 
+TEST(LiveOptions, every_number_reads_alike_in_every_option_on_the_command_line_and_in_the_file) {
+  struct Case {
+    const char* option;
+    const char* text;
+    std::optional<double> value;  // nothing: refused
+    double (*read)(const LiveSettings&);
+  };
+  const auto freq = [](const LiveSettings& s) { return s.freq_mhz; };
+  const auto height = [](const LiveSettings& s) { return s.height_m; };
+  const auto lat = [](const LiveSettings& s) { return s.station.lat_deg; };
+  const auto lon = [](const LiveSettings& s) { return s.station.lon_deg; };
+  const auto dut1 = [](const LiveSettings& s) { return s.dut1_s; };
+  const auto pressure = [](const LiveSettings& s) { return s.refraction.pressure_hpa; };
+  const auto step = [](const LiveSettings& s) { return s.rotator.pointing.step_deg; };
+  const auto offset_el = [](const LiveSettings& s) { return s.rotator.pointing.offset.el_deg; };
+  const auto park_az = [](const LiveSettings& s) { return s.rotator.pointing.park ? s.rotator.pointing.park->az_deg : -1.0; };
+  const Case cases[] = {
+      {"freq", "1e3", 1000.0, freq},
+      {"freq", "1.2961E3", 1296.1, freq},
+      {"freq", "+144", 144.0, freq},
+      {"freq", "1e", {}, freq},
+      {"freq", "1e+", {}, freq},
+      {"freq", "0x10", {}, freq},
+      {"freq", "inf", {}, freq},
+      {"freq", "1e400", {}, freq},
+      {"freq", "1 e3", {}, freq},
+      {"height", "-1.25e2", -125.0, height},
+      {"height", "1e4", 10000.0, height},
+      {"lat", "5.25e1", 52.5, lat},
+      {"lat", "52:3e1", 52.5, lat},
+      {"lat", "5e1:30", {}, lat},
+      {"lat", "5.25e1N", 52.5, lat},
+      {"lon", "1.5e0W", -1.5, lon},
+      {"lon", "-2e-1", -0.2, lon},
+      {"dut1", "-3e-1", -0.3, dut1},
+      {"dut1", "-.3", -0.3, dut1},
+      {"pressure", "9.5e2", 950.0, pressure},
+      {"step", "1e1", 10.0, step},
+      {"step", "1e-1", 0.1, step},
+      {"step", "inf", {}, step},
+      {"offset", "1e0,-2.5e-1", -0.25, offset_el},
+      {"offset", "1e,2", {}, offset_el},
+      {"park", "1.8e2,0", 180.0, park_az},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.option) + " " + c.text);
+    // A latitude or longitude comes with the other, from the same source
+    // (the command line replaces the file's station whole).
+    const std::string name = c.option;
+    const bool station = name == "lat" || name == "lon";
+    const std::string other = name == "lat" ? "lon" : "lat";
+    std::vector<std::string> args{"--" + name, c.text};
+    args.insert(args.end(), station ? std::initializer_list<std::string>{"--" + other, "0"}
+                                    : std::initializer_list<std::string>{"--locator", "JO62"});
+    LiveSettings from_command_line;
+    const std::string refused_command_line = configure("", args, from_command_line);
+    const std::string file = name + " = " + c.text + "\n" + (station ? other + " = 0\n" : "");
+    LiveSettings from_file;
+    const std::string refused_file =
+        configure(file, station ? std::vector<std::string>{} : std::vector<std::string>{"--locator", "JO62"},
+                  from_file);
+    if (c.value) {
+      EXPECT_EQ(refused_command_line, "");
+      EXPECT_EQ(refused_file, "");
+      EXPECT_DOUBLE_EQ(c.read(from_command_line), *c.value);
+      EXPECT_DOUBLE_EQ(c.read(from_file), *c.value);
+    } else {
+      EXPECT_NE(refused_command_line.find("'" + std::string(c.text) + "' is not"), std::string::npos)
+          << refused_command_line;
+      EXPECT_NE(refused_file.find("'" + std::string(c.text) + "' is not"), std::string::npos) << refused_file;
+    }
+  }
+}
+
+TEST(LiveOptions, a_hash_after_a_blank_starts_a_comment_in_the_file) {
+  struct Case {
+    std::string_view text;
+    const char* locator;  // the locator read, or nullptr for a refusal
+    const char* message_start;
+  };
+  const Case cases[] = {
+      {"locator = JN58td # home\n", "JN58td", ""},
+      {"locator = JN58td\t# home # and more\n", "JN58td", ""},
+      {"locator = JN58td   #\n", "JN58td", ""},
+      {"# the station\n   # indented\n\t#tabbed\nlocator = JN58td\n", "JN58td", ""},
+      {"locator = JN58td#home\n", nullptr, "live.conf:1: locator: 'JN58td#home' is not"},
+      {"locator # = JN58td\n", nullptr, "live.conf:1: 'locator' is not 'name = value'"},
+      {"locator = # none\n", nullptr, "live.conf:1: locator: no value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    LiveSettings s;
+    const auto e = read_config_text(c.text, "live.conf", s);
+    if (c.locator) {
+      ASSERT_FALSE(e.has_value()) << e->text;
+      EXPECT_EQ(s.station_input.locator_text, c.locator);
+    } else {
+      ASSERT_TRUE(e.has_value());
+      EXPECT_EQ(e->text.rfind(c.message_start, 0), 0u) << e->text;
+    }
+  }
+  // A '#' inside a device path is the path's.
+  LiveSettings s;
+  ASSERT_FALSE(read_config_text("rotator = 2,/dev/serial/by-id/usb-#1 # the mast\n", "live.conf", s));
+  EXPECT_EQ(s.rotator.spec.device, "/dev/serial/by-id/usb-#1");
+}
+
 // Every setting, as text, to compare two readings of the same options.
 std::string describe(const LiveSettings& s) {
   std::ostringstream out;
@@ -199,6 +307,8 @@ std::string describe(const LiveSettings& s) {
       << (s.dx ? s.dx->lon_deg : -999) << '|' << s.dx_text << '|' << s.dx_height_m << '|' << s.freq_mhz << '|' << s.min_el_deg << '|'
       << s.dut1_s << '|' << s.every_s << '|' << s.at.value_or(-1) << '|' << s.speed << '|' << s.once
       << s.help << s.version << '|';
+  out << static_cast<int>(s.refraction.model) << ',' << s.refraction.pressure_hpa << ','
+      << s.refraction.temperature_c << '|';
   const rotator::RotatorSettings& r = s.rotator;
   out << r.given << '|' << r.spec.model << '|' << r.spec.device << '|';
   for (const auto& [key, value] : r.spec.conf) out << key << '=' << value << ';';
@@ -222,7 +332,8 @@ TEST(LiveOptions, a_setting_reads_alike_from_the_file_and_the_command_line) {
       {"rotator", "2,h:4533"},  {"rotator-conf", "a=1"},  {"offset", "-1.5,0.25"},
       {"step", "0.5"},          {"move-seconds", "55-4"}, {"az-range", "0,450"},
       {"el-range", "5,85"},     {"park", "180,0"},        {"park-on-exit", ""},
-      {"stall", "45"},
+      {"stall", "45"},          {"refraction", "optical"}, {"pressure", "950.5"},
+      {"temperature", "-5"},
   };
   for (const auto& o : live_options()) {
     if (!o.in_file) continue;

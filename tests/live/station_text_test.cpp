@@ -93,7 +93,9 @@ TEST(Coordinates, reads_every_accepted_form_and_refuses_the_rest) {
       {":30", Axis::latitude, std::nullopt},
       {"", Axis::latitude, std::nullopt},
       {"N", Axis::latitude, std::nullopt},
-      {"1e1", Axis::latitude, std::nullopt},
+      {"1e1", Axis::latitude, 10.0},  // the options' one number grammar
+      {"1e", Axis::latitude, std::nullopt},
+      {"1e1:30", Axis::latitude, std::nullopt},
       {"nan", Axis::latitude, std::nullopt},
       {"inf", Axis::longitude, std::nullopt},
       {"5 2", Axis::latitude, std::nullopt},
