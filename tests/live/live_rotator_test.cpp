@@ -55,7 +55,7 @@ TEST(LiveRotatorPass, plans_from_now_in_the_middle_of_a_pass_and_leaves_out_the_
 TEST(LiveRotatorPass, samples_carry_the_elevation_and_the_mutual_window) {
   LiveSettings c;
   c.station = GeoPoint{-37.5, 145.0};
-  c.dx = GeoPoint{20.0, 80.0};  // India: the Moon rises there late in the pass
+  c.dx = GeoPoint{20.0, 80.0};  // India: the Moon is up there for part of the pass
   const LivePlan plan = make_plan(c);
   const LiveState before_rise = compute_live_state(day_start + 6 * 3600.0, plan);
   double end = 0.0;
