@@ -109,6 +109,8 @@ class Tracker {
   void lose(double time_s, double device_s, const Fault& fault);
   void watch_motion(double time_s, double device_s);
   bool park_before_exit(const ExitClock& clock);
+  // Takes `reading` into the speed estimate, then says from when the rotator
+  // must set out for the next rise (none: no rise planned).
   std::optional<double> positioning_from(double time_s, double device_s, const AzEl& reading);
   void tell(double time_s, std::string text);
 
