@@ -42,6 +42,9 @@ std::string help_text() {
       "  the dummy rotator, to try     --rotator 1\n"
       "  move in the idle seconds      --move-seconds 50-59 --park 180,0\n"
       "  a 450-degree rotator          --az-range 0,450\n"
+      "  a GS-232 behind rotctld       --rotator 2,localhost:4533 --az-range 0,450\n"
+      "                                (rotctld does not say which controller it\n"
+      "                                drives: give the range the controller turns)\n"
       "  rehearse tonight's pass       --at 2025-03-14T18:00Z --speed 300\n";
   return t;
 }

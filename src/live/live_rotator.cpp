@@ -38,6 +38,7 @@ std::string state_word(const rotator::TrackerStatus& s) {
   switch (s.mode) {
     case rotator::PointingMode::tracking: return "tracking";
     case rotator::PointingMode::parking: return "parking";
+    case rotator::PointingMode::positioning: return "positioning";
     case rotator::PointingMode::holding: break;
   }
   return "holding";
@@ -130,7 +131,11 @@ std::vector<rotator::AzimuthSample> pass_azimuths(const LiveState& state, const 
   std::vector<rotator::AzimuthSample> samples;
   for (double t = *start;; t = std::min(t + plan_step_s, pass_end)) {
     const TopocentricMoon moon = moon_at_station(t, earth, plan.here, plan.refraction);
-    if (moon.el_refracted_rad >= min_el_rad) samples.push_back({t, moon.az_rad * rad_to_deg});
+    if (moon.el_refracted_rad >= min_el_rad) {
+      const bool mutual =
+          plan.dx && moon_at_station(t, earth, *plan.dx, plan.refraction).el_refracted_rad >= min_el_rad;
+      samples.push_back({t, moon.az_rad * rad_to_deg, moon.el_refracted_rad * rad_to_deg, mutual});
+    }
     if (t >= pass_end) break;
   }
   return samples;

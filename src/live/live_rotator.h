@@ -80,8 +80,9 @@ class LiveRotator {
 };
 
 // The pass to plan at the update `state`: from now when the Moon is up (else
-// from its rise) to its set, the Moon's refracted azimuth once a minute
-// where its refracted elevation is at least the minimum. `pass_end` is set
+// from its rise) to its set, the Moon's refracted azimuth and elevation once
+// a minute where its refracted elevation is at least the minimum, each
+// marked when the DX station (if any) has the Moon above the minimum too. `pass_end` is set
 // to the end of that pass (an hour on when no rise is in sight).
 std::vector<rotator::AzimuthSample> pass_azimuths(const LiveState& state, const LivePlan& plan,
                                                   double& pass_end);

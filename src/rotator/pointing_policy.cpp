@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "rotator/rise_positioning.h"
 #include "rotator/rotator_limits.h"
 
 namespace moontrack::rotator {
@@ -40,7 +41,8 @@ bool in_move_window(double time_s, const std::optional<MoveWindow>& window) {
 
 PointingDecision decide_pointing(const PointingSettings& settings, const RotatorLimits& limits,
                                  const WrapPlan& plan, double time_s, const AzEl& moon,
-                                 const std::optional<AzEl>& last_command, const std::optional<AzEl>& reading) {
+                                 const std::optional<AzEl>& last_command, const std::optional<AzEl>& reading,
+                                 std::optional<double> positioning_from_s) {
   PointingDecision decision;
   if (!usable_range(limits.az) || !usable_range(limits.el)) {
     // Limits that are not a range of numbers point nowhere: hold.
@@ -48,7 +50,14 @@ PointingDecision decide_pointing(const PointingSettings& settings, const Rotator
     return decision;
   }
   AzEl wanted;
-  if (moon.el_deg < settings.min_el_deg) {
+  const auto rise = moon.el_deg < settings.min_el_deg && positioning_from_s && time_s >= *positioning_from_s
+                        ? next_rise_point(plan, time_s, settings, limits)
+                        : std::nullopt;
+  if (rise) {
+    decision.mode = PointingMode::positioning;
+    wanted = rise->position;
+    decision.limited = rise->limited;
+  } else if (moon.el_deg < settings.min_el_deg) {
     if (!settings.park) return decision;
     decision.mode = PointingMode::parking;
     wanted = *settings.park;

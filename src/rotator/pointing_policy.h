@@ -17,6 +17,7 @@ enum class PointingMode {
   tracking,  // following the Moon
   holding,   // the Moon is below the minimum elevation: no commands
   parking,   // the Moon is below the minimum elevation: going to the park position
+  positioning,  // the Moon is about to rise: going to where it will rise
 };
 
 struct PointingDecision {
@@ -37,9 +38,12 @@ bool in_move_window(double time_s, const std::optional<MoveWindow>& window);
 // the last command, else nearest the reading. Limits that are not a range
 // of finite numbers, or a wanted position that is not a pair of finite
 // numbers, are never acted on: the decision is then to hold, marked as
-// limited.
+// limited. Below the minimum elevation, from `positioning_from_s` on (when
+// given) the rotator goes to where the Moon will rise next
+// (next_rise_point), else it holds or parks.
 PointingDecision decide_pointing(const PointingSettings& settings, const RotatorLimits& limits,
                                  const WrapPlan& plan, double time_s, const AzEl& moon,
-                                 const std::optional<AzEl>& last_command, const std::optional<AzEl>& reading);
+                                 const std::optional<AzEl>& last_command, const std::optional<AzEl>& reading,
+                                 std::optional<double> positioning_from_s = std::nullopt);
 
 }  // namespace moontrack::rotator

@@ -24,6 +24,11 @@ class RotatorDevice {
   // reports once open.
   virtual std::optional<Fault> open() = 0;
   virtual RotatorLimits limits() const = 0;
+  // The azimuths the controller physically turns through, where the limits
+  // above hold azimuths that are only aliases of others (a driver that sends
+  // -10 as 350): the reported range with the aliased part removed. Nothing
+  // when every azimuth of the limits is a position of its own.
+  virtual std::optional<AxisRange> physical_az() const { return std::nullopt; }
   virtual std::optional<Fault> set_position(const AzEl& position) = 0;
   virtual Result<AzEl> get_position() = 0;
   virtual std::optional<Fault> stop() = 0;

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "rotator/rotator_device.h"
+#include "rotator/rotator_limits.h"
 
 namespace moontrack::rotator {
 
@@ -55,10 +56,13 @@ class HamlibRotator final : public RotatorDevice {
     // Limits as the open model reports them: a network daemon passes on those
     // of the rotator behind it.
     limits_ = {{rot_->state.min_az, rot_->state.max_az}, {rot_->state.min_el, rot_->state.max_el}};
+    physical_az_.reset();
+    if (aliases_negative_azimuth(spec_.model)) physical_az_ = unaliased_azimuth_range(limits_.az);
     return std::nullopt;
   }
 
   RotatorLimits limits() const override { return limits_; }
+  std::optional<AxisRange> physical_az() const override { return physical_az_; }
 
   std::optional<Fault> set_position(const AzEl& position) override {
     if (!open_) return not_open();
@@ -125,6 +129,7 @@ class HamlibRotator final : public RotatorDevice {
   bool open_ = false;
   std::string model_name_;
   RotatorLimits limits_;
+  std::optional<AxisRange> physical_az_;
 };
 
 }  // namespace

@@ -71,6 +71,18 @@ Result<CheckedLimits> check_device_limits(const RotatorLimits& reported) {
   return CheckedLimits{{*az, *el}, warning};
 }
 
+bool aliases_negative_azimuth(int model) {
+  constexpr int first_gs232_model = 601;
+  constexpr int last_gs232_model = 613;
+  return model >= first_gs232_model && model <= last_gs232_model;
+}
+
+AxisRange unaliased_azimuth_range(const AxisRange& reported) {
+  if (reported.min_deg >= 0.0) return reported;
+  if (reported.max_deg >= 0.0) return {0.0, reported.max_deg};
+  return {reported.min_deg + full_turn_deg, reported.max_deg + full_turn_deg};
+}
+
 bool finite_position(const AzEl& position) {
   return std::isfinite(position.az_deg) && std::isfinite(position.el_deg);
 }

@@ -34,6 +34,22 @@ struct CheckedLimits {
 // loops over whole turns of a range wider than that.
 Result<CheckedLimits> check_device_limits(const RotatorLimits& reported);
 
+// True when Hamlib's model `model` sends a negative azimuth as the same
+// azimuth plus a full turn: the controllers that speak the GS-232 commands
+// (models 601 to 613) turn from 0 only, and their driver reports -180 as its
+// least azimuth while it sends -10 as 350. Such a range is aliased: its
+// negative part is the same physical positions as the top of the turn above
+// 180, so nothing may be planned there (a path from 0 to -1 is sent as a
+// jump from 0 to 359, the long way round).
+bool aliases_negative_azimuth(int model);
+
+// Given: the azimuth range `reported` by a model that aliases its negative
+// azimuths (above).
+// Returns: the range the controller physically turns: the reported one from
+// 0 on (0 to 450 of -180 to 450). A range with no part below 0 is returned as
+// it is; one wholly below 0 is the turn above it (-90 to -10: 270 to 350).
+AxisRange unaliased_azimuth_range(const AxisRange& reported);
+
 // True when `position` is a pair of finite numbers: nothing else is ever
 // sent to a rotator.
 bool finite_position(const AzEl& position);

@@ -60,11 +60,15 @@ struct RotatorSpec {
   std::vector<std::pair<std::string, std::string>> conf;
 };
 
-// The Moon's azimuth at one instant of a pass (seconds of POSIX UTC time,
-// degrees 0..360).
+// The Moon at one instant of a pass (seconds of POSIX UTC time, azimuth in
+// degrees 0..360, refracted elevation in degrees) and whether the DX station
+// sees it too then (always false without one). The elevation and the mutual
+// window say when a rotator that must unwind in the pass does it least harm.
 struct AzimuthSample {
   double time_s = 0.0;
   double az_deg = 0.0;
+  double el_deg = 0.0;
+  bool mutual = false;
 };
 
 }  // namespace moontrack::rotator

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "rotator/rise_positioning.h"
 #include "rotator/rotator_limits.h"
 
 namespace moontrack::rotator {
@@ -75,7 +76,14 @@ std::optional<Fault> Tracker::open_and_limit() {
     limits_warning_ = checked->warning;
     limits_warning_unsaid_ = !checked->warning.empty();
   }
-  const auto narrowed = narrow_limits(checked->limits, settings_.az_range, settings_.el_range);
+  // A model whose reported azimuths are partly aliases is planned in the
+  // range it physically turns.
+  RotatorLimits usable = checked->limits;
+  if (const auto physical = device_.physical_az()) {
+    const AxisRange both{std::max(usable.az.min_deg, physical->min_deg), std::min(usable.az.max_deg, physical->max_deg)};
+    if (both.min_deg <= both.max_deg) usable.az = both;
+  }
+  const auto narrowed = narrow_limits(usable, settings_.az_range, settings_.el_range);
   if (!narrowed) {
     const RotatorLimits model = checked->limits;
     device_.close();
@@ -123,6 +131,23 @@ void Tracker::plan(const std::vector<AzimuthSample>& moon_azimuths) {
   std::optional<double> current;
   if (status_.reading) current = status_.reading->az_deg;
   plan_ = plan_pass(targets, limits_.az, current);
+}
+
+// When to set out for the next rise: early enough for the rotator, at its
+// measured speed, to get from `reading` to where the Moon will rise. The
+// rotator moves in its own time; a rehearsal's clock runs faster, by the
+// ratio seen between the two times since the first update.
+std::optional<double> Tracker::positioning_from(double time_s, double device_s, const AzEl& reading) {
+  slew_.observe(device_s, reading);
+  if (!first_update_) first_update_ = {time_s, device_s};
+  const auto rise = next_rise_point(plan_, time_s, settings_, limits_);
+  if (!rise) return std::nullopt;
+  // Once on its way it keeps going, though the way left grows shorter.
+  if (status_.mode == PointingMode::positioning) return time_s;
+  double clock_rate = 1.0;
+  const double device_span = device_s - first_update_->second;
+  if (device_span >= 1.0) clock_rate = std::max(1.0, (time_s - first_update_->first) / device_span);
+  return rise->rise_s - clock_rate * slew_.seconds_between(reading, rise->position);
 }
 
 void Tracker::tell(double time_s, std::string text) { events_.push_back({time_s, std::move(text)}); }
@@ -174,8 +199,8 @@ void Tracker::update(double time_s, double device_s, const AzEl& moon) {
   const AzEl reading = *read;
   status_.reading = reading;
 
-  const PointingDecision decision =
-      decide_pointing(settings_, limits_, plan_, time_s, moon, status_.command, status_.reading);
+  const PointingDecision decision = decide_pointing(settings_, limits_, plan_, time_s, moon, status_.command,
+                                                    status_.reading, positioning_from(time_s, device_s, reading));
   status_.mode = decision.mode;
   status_.wanted = decision.wanted;
   status_.limited = decision.limited;

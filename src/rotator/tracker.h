@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "rotator/pointing_policy.h"
 #include "rotator/rotator_device.h"
 #include "rotator/rotator_types.h"
+#include "rotator/slew_speed.h"
 #include "rotator/wrap_plan.h"
 
 namespace moontrack::rotator {
@@ -107,6 +109,9 @@ class Tracker {
   void lose(double time_s, double device_s, const Fault& fault);
   void watch_motion(double time_s, double device_s);
   bool park_before_exit(const ExitClock& clock);
+  // Takes `reading` into the speed estimate, then says from when the rotator
+  // must set out for the next rise (none: no rise planned).
+  std::optional<double> positioning_from(double time_s, double device_s, const AzEl& reading);
   void tell(double time_s, std::string text);
 
   RotatorDevice& device_;
@@ -119,6 +124,8 @@ class Tracker {
   double progress_device_s_ = 0.0;  // when it last came nearer (rotator's time)
   double retry_at_device_s_ = 0.0;  // when it is reopened next (rotator's time)
   std::vector<TrackerEvent> events_;
+  SlewSpeed slew_;                       // the rotator's measured speed
+  std::optional<std::pair<double, double>> first_update_;  // (time_s, device_s) of the first update
   std::string limits_warning_;          // what the last open clamped
   bool limits_warning_unsaid_ = false;  // not yet told
 };

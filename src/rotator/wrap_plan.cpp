@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace moontrack::rotator {
 
@@ -21,7 +22,9 @@ std::vector<AzimuthSample> unwound(const std::vector<AzimuthSample>& samples) {
       const double before = path.back().az_deg;
       az += full_turn_deg * std::round((before - az) / full_turn_deg);
     }
-    path.push_back({sample.time_s, az});
+    AzimuthSample point = sample;
+    point.az_deg = az;
+    path.push_back(point);
   }
   return path;
 }
@@ -32,6 +35,72 @@ bool usable(const std::vector<AzimuthSample>& samples, const AxisRange& range) {
   if (!std::isfinite(range.min_deg) || !std::isfinite(range.max_deg) || range.min_deg > range.max_deg) return false;
   return std::all_of(samples.begin(), samples.end(),
                      [](const auto& s) { return std::isfinite(s.time_s) && std::isfinite(s.az_deg); });
+}
+
+
+// The whole turns that put every azimuth of `low`..`high` inside `range`, as
+// the first and last; first > last when none does.
+std::pair<double, double> fitting_turns(double low, double high, const AxisRange& range) {
+  return {std::ceil((range.min_deg - low) / full_turn_deg), std::floor((range.max_deg - high) / full_turn_deg)};
+}
+
+// Of the whole turns first..last, the one nearest `turn` (in turns).
+double nearest_turn(double turn, double first, double last) {
+  return std::clamp(std::round(turn), first, last);
+}
+
+// Where a path that does not fit whole unwinds: before sample `at` the path
+// is shifted by `before_deg`, from it on by `after_deg`.
+struct Unwind {
+  std::size_t at = 0;
+  double before_deg = 0.0;
+  double after_deg = 0.0;
+};
+
+// The one unwind that lets both pieces of `path` fit `range`, at the moment
+// that costs least: outside the mutual window where any such moment is,
+// then at the lowest elevation, then the earliest. The piece before keeps the
+// turn nearest the rotator (else the widest margin), the piece after the turn
+// nearest the end of the piece before, so the unwind is the shortest way
+// inside the range. Nothing when no single unwind will do.
+std::optional<Unwind> best_unwind(const std::vector<AzimuthSample>& path, const AxisRange& range,
+                                  bool toward_current, double current) {
+  const std::size_t n = path.size();
+  if (n < 2) return std::nullopt;
+  // The lowest and highest azimuth of every piece from the end.
+  std::vector<double> tail_low(n), tail_high(n);
+  tail_low[n - 1] = tail_high[n - 1] = path[n - 1].az_deg;
+  for (std::size_t i = n - 1; i-- > 0;) {
+    tail_low[i] = std::min(tail_low[i + 1], path[i].az_deg);
+    tail_high[i] = std::max(tail_high[i + 1], path[i].az_deg);
+  }
+  std::optional<Unwind> best;
+  std::pair<bool, double> best_cost{true, 0.0};
+  double head_low = path[0].az_deg;
+  double head_high = path[0].az_deg;
+  for (std::size_t at = 1; at < n; ++at) {
+    // The piece before is path[0..at), the piece after path[at..n).
+    const double low = head_low;
+    const double high = head_high;
+    head_low = std::min(head_low, path[at].az_deg);
+    head_high = std::max(head_high, path[at].az_deg);
+    const auto [head_first, head_last] = fitting_turns(low, high, range);
+    const auto [tail_first, tail_last] = fitting_turns(tail_low[at], tail_high[at], range);
+    if (head_first > head_last || tail_first > tail_last) continue;
+    const std::pair<bool, double> cost{path[at - 1].mutual || path[at].mutual,
+                                       std::max(path[at - 1].el_deg, path[at].el_deg)};
+    if (best && !(cost < best_cost)) continue;
+    const double head_best =
+        toward_current ? (current - path[0].az_deg) / full_turn_deg
+                       : (0.5 * (range.min_deg - low) + 0.5 * (range.max_deg - high)) / full_turn_deg;
+    const double before = nearest_turn(head_best, head_first, head_last) * full_turn_deg;
+    const double end_before = path[at - 1].az_deg + before;
+    const double after =
+        nearest_turn((end_before - path[at].az_deg) / full_turn_deg, tail_first, tail_last) * full_turn_deg;
+    best = Unwind{at, before, after};
+    best_cost = cost;
+  }
+  return best;
 }
 
 }  // namespace
@@ -83,8 +152,16 @@ WrapPlan plan_pass(const std::vector<AzimuthSample>& samples, const AxisRange& r
         first = false;
       }
     }
+  } else if (const auto unwind = best_unwind(plan.path, range, toward_current, current)) {
+    // The path is wider than the range but two pieces of it fit: the rotator
+    // unwinds once, between them.
+    for (std::size_t i = 0; i < plan.path.size(); ++i) {
+      plan.path[i].az_deg += i < unwind->at ? unwind->before_deg : unwind->after_deg;
+    }
+    plan.unwind_s = 0.5 * plan.path[unwind->at - 1].time_s + 0.5 * plan.path[unwind->at].time_s;
+    return plan;
   } else {
-    // The path is wider than the range: keep the most samples inside. Each
+    // Not even in two pieces: keep the most samples inside. Each
     // step of the unwound path is at most half a turn, so the turns that put
     // any sample inside are at most one more than the samples; the count is
     // taken as a whole number, so that turns too large to tell apart by

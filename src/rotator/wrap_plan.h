@@ -18,6 +18,8 @@ namespace moontrack::rotator {
 struct WrapPlan {
   std::vector<AzimuthSample> path;
   bool fits = false;    // the whole path lies inside the range
+  std::optional<double> unwind_s;  // where it does not: when the rotator
+                                   // unwinds, between two samples (s)
   double reach_s = 0.0; // the plan also holds this long before and after its
                         // ends: the widest spacing of its samples
 };
@@ -26,8 +28,12 @@ struct WrapPlan {
 // less than half a turn from the one before) for azimuth range `range`.
 // Where several whole-turn shifts keep the path inside, the one whose start is
 // nearest `current_az_deg` (the rotator's position) is taken, else the one
-// with the widest margin to the stops. Where none does, the shift that keeps
-// the most samples inside, so the rotator unwinds only once.
+// with the widest margin to the stops. Where none does, the path is cut in
+// two pieces that each fit, so the rotator unwinds once, the shortest way
+// inside the range, at the moment an operator would choose: outside the
+// mutual window where that can be, else at the lowest elevation of the
+// samples either side, else the earliest. Where no cut will do, the shift
+// that keeps the most samples inside.
 // Notes: 1. A sample or range end that is not finite, or a range whose
 // minimum lies above its maximum, gives an empty plan.
 // 2. The work grows with the samples only (at most with their square where

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "live/live_rotator.h"
 #include "live/live_settings.h"
 
@@ -44,6 +47,33 @@ TEST(LiveRotatorPass, plans_from_now_in_the_middle_of_a_pass_and_leaves_out_the_
   // Above 20 degrees only: the Moon is that low some two hours before its set.
   EXPECT_LT(samples.back().time_s, *up.events.set - 3600.0);
   EXPECT_DOUBLE_EQ(end, *up.events.set);
+}
+
+// Each sample carries the Moon's elevation and whether the DX station sees
+// it too, as the update at that instant has them: the planner chooses when
+// to unwind by them.
+TEST(LiveRotatorPass, samples_carry_the_elevation_and_the_mutual_window) {
+  LiveSettings c;
+  c.station = GeoPoint{-37.5, 145.0};
+  c.dx = GeoPoint{20.0, 80.0};  // India: the Moon is up there for part of the pass
+  const LivePlan plan = make_plan(c);
+  const LiveState before_rise = compute_live_state(day_start + 6 * 3600.0, plan);
+  double end = 0.0;
+  const auto samples = pass_azimuths(before_rise, plan, end);
+  ASSERT_GT(samples.size(), 100u);
+  int mutual = 0;
+  for (std::size_t i = 0; i < samples.size(); i += 20) {
+    const LiveState at = compute_live_state(samples[i].time_s, plan);
+    // One Earth orientation serves the whole pass: well under an arcsecond.
+    EXPECT_NEAR(samples[i].el_deg, at.here.el_refracted_rad * 180.0 / M_PI, 1e-4) << i;
+    EXPECT_EQ(samples[i].mutual, at.up_here && at.up_dx) << i;
+    mutual += samples[i].mutual ? 1 : 0;
+  }
+  EXPECT_GT(mutual, 0);
+  EXPECT_LT(mutual, static_cast<int>(samples.size() / 20));
+  // Without a DX station nothing is mutual.
+  const auto alone = pass_azimuths(before_rise, plan_for(0.0), end);
+  EXPECT_TRUE(std::none_of(alone.begin(), alone.end(), [](const auto& s) { return s.mutual; }));
 }
 
 TEST(LiveRotatorLines, the_rotator_columns_match_their_names) {

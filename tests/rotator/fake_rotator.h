@@ -18,6 +18,7 @@ constexpr int fake_io_error_code = -6;
 class FakeRotator final : public RotatorDevice {
  public:
   RotatorLimits model_limits{{-180.0, 450.0}, {0.0, 90.0}};
+  std::optional<AxisRange> physical;  // the azimuths it really turns, where narrower
   AzEl position{0.0, 0.0};
   AzEl commanded{0.0, 0.0};
   double rate_deg_per_s = 6.0;   // on each axis
@@ -37,6 +38,7 @@ class FakeRotator final : public RotatorDevice {
     return std::nullopt;
   }
   RotatorLimits limits() const override { return model_limits; }
+  std::optional<AxisRange> physical_az() const override { return physical; }
   std::optional<Fault> set_position(const AzEl& target) override {
     calls.emplace_back("set");
     if (const auto fault = usable()) return fault;

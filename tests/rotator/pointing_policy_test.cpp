@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "rotator/bounded_call.h"
 #include "rotator/pointing_policy.h"
@@ -129,6 +130,58 @@ TEST(PointingPolicy, follows_the_plan_rather_than_the_nearest_turn) {
   const auto after = decide_pointing(settings, limits, plan, minute_start + 200 * 60.0, {20.0, 30.0},
                                      std::nullopt, AzEl{10.0, 0.0});
   EXPECT_DOUBLE_EQ(after.wanted->az_deg, 20.0);
+}
+
+// Before the rise the rotator goes to where the Moon will rise, on the turn
+// the plan chose, at the minimum elevation; before it must set out, and
+// without a plan ahead, it holds or parks as before.
+TEST(PointingPolicy, goes_to_the_rise_before_the_moon_rises) {
+  // Rises at azimuth 60 an hour on, westward across north: planned on the
+  // upper turn of a 0..450 rotator, from 420.
+  const double rise = minute_start + 3600.0;
+  std::vector<AzimuthSample> samples;
+  for (int m = 0; m <= 120; ++m) samples.push_back({rise + 60.0 * m, std::fmod(420.0 - m, 360.0), 0.5 * m});
+  const RotatorLimits limits{{0.0, 450.0}, {2.0, 90.0}};
+  const WrapPlan plan = plan_pass(samples, limits.az, std::nullopt);
+  ASSERT_TRUE(plan.fits);
+  const AzEl below{58.0, -2.0};
+  const struct {
+    const char* name;
+    std::optional<AzEl> park;
+    double min_el;
+    double time_s;
+    std::optional<double> from_s;
+    PointingMode want_mode;
+    std::optional<AzEl> want;
+    bool want_limited;
+  } cases[] = {
+      {"not yet: holds", std::nullopt, 0.0, rise - 600.0, rise - 300.0, PointingMode::holding, std::nullopt, false},
+      {"not yet: parks", AzEl{180.0, 10.0}, 0.0, rise - 600.0, rise - 300.0, PointingMode::parking,
+       AzEl{180.0, 10.0}, false},
+      {"no time given: parks", AzEl{180.0, 10.0}, 0.0, rise - 60.0, std::nullopt, PointingMode::parking,
+       AzEl{180.0, 10.0}, false},
+      {"time to go: the rise on the upper turn, the lowest elevation allowed", AzEl{180.0, 10.0}, 0.0,
+       rise - 300.0, rise - 300.0, PointingMode::positioning, AzEl{420.0, 2.0}, true},
+      {"time to go: at the minimum elevation", std::nullopt, 5.0, rise - 10.0, rise - 300.0,
+       PointingMode::positioning, AzEl{420.0, 5.0}, false},
+      {"no pass ahead in the plan: parks", AzEl{180.0, 10.0}, 0.0, rise + 3.0 * 3600.0, rise - 300.0,
+       PointingMode::parking, AzEl{180.0, 10.0}, false},
+  };
+  for (const auto& c : cases) {
+    PointingSettings settings;
+    settings.park = c.park;
+    settings.min_el_deg = c.min_el;
+    const AzEl moon{below.az_deg, c.min_el - 2.0};
+    const auto d = decide_pointing(settings, limits, plan, c.time_s, moon, std::nullopt, AzEl{180.0, 10.0}, c.from_s);
+    EXPECT_EQ(d.mode, c.want_mode) << c.name;
+    ASSERT_EQ(d.wanted.has_value(), c.want.has_value()) << c.name;
+    if (c.want) {
+      EXPECT_DOUBLE_EQ(d.wanted->az_deg, c.want->az_deg) << c.name;
+      EXPECT_DOUBLE_EQ(d.wanted->el_deg, c.want->el_deg) << c.name;
+      EXPECT_TRUE(d.send) << c.name;
+    }
+    EXPECT_EQ(d.limited, c.want_limited) << c.name;
+  }
 }
 
 // Limits that are not numbers (min_az=nan given to the model, had it not

@@ -27,6 +27,31 @@ TEST(RotatorLimits, narrows_the_model_limits_by_the_ranges_asked_for) {
   EXPECT_FALSE(narrow_limits(dummy, std::nullopt, AxisRange{95.0, 120.0}));
 }
 
+// The GS-232 controllers' driver reports -180 as its least azimuth but sends
+// -10 as 350: of its range only 0 on is the controller's own.
+TEST(RotatorLimits, an_aliased_azimuth_range_keeps_only_what_the_controller_turns) {
+  const struct {
+    int model;
+    bool aliased;
+  } models[] = {{1, false}, {2, false}, {601, true}, {603, true}, {604, true}, {611, true}, {901, false}};
+  for (const auto& m : models) EXPECT_EQ(aliases_negative_azimuth(m.model), m.aliased) << m.model;
+
+  const struct {
+    AxisRange reported, physical;
+  } ranges[] = {
+      {{-180.0, 450.0}, {0.0, 450.0}},
+      {{-180.0, 360.0}, {0.0, 360.0}},
+      {{0.0, 450.0}, {0.0, 450.0}},      // nothing aliased
+      {{10.0, 350.0}, {10.0, 350.0}},    // narrowed by the model's settings
+      {{-90.0, -10.0}, {270.0, 350.0}},  // wholly below north: sent as 270..350
+  };
+  for (const auto& r : ranges) {
+    const AxisRange got = unaliased_azimuth_range(r.reported);
+    EXPECT_DOUBLE_EQ(got.min_deg, r.physical.min_deg) << r.reported.min_deg << ".." << r.reported.max_deg;
+    EXPECT_DOUBLE_EQ(got.max_deg, r.physical.max_deg) << r.reported.min_deg << ".." << r.reported.max_deg;
+  }
+}
+
 TEST(RotatorLimits, represents_an_azimuth_in_the_turn_that_suits) {
   const struct {
     const char* name;

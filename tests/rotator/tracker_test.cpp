@@ -383,5 +383,81 @@ TEST(Tracker, a_pass_across_north_keeps_every_rule) {
   EXPECT_FALSE(tracker.status().stalled);
 }
 
+// A controller whose driver reports -180..450 but sends -10 as 350 is
+// planned on the 0..450 it turns, so a pass westward across north stays on
+// the upper turn; the operator's range still narrows it.
+TEST(Tracker, plans_in_the_range_the_controller_physically_turns) {
+  const struct {
+    const char* name;
+    std::optional<AxisRange> physical;
+    std::optional<AxisRange> az_range;
+    AxisRange want;
+  } cases[] = {
+      {"every reported azimuth its own", std::nullopt, std::nullopt, {-180.0, 450.0}},
+      {"the aliased part removed", AxisRange{0.0, 450.0}, std::nullopt, {0.0, 450.0}},
+      {"and narrowed by the operator", AxisRange{0.0, 450.0}, AxisRange{-90.0, 400.0}, {0.0, 400.0}},
+  };
+  for (const auto& c : cases) {
+    FakeRotator fake;
+    fake.physical = c.physical;
+    PointingSettings settings;
+    settings.az_range = c.az_range;
+    Tracker tracker(fake, settings);
+    ASSERT_FALSE(tracker.start()) << c.name;
+    EXPECT_DOUBLE_EQ(tracker.limits().az.min_deg, c.want.min_deg) << c.name;
+    EXPECT_DOUBLE_EQ(tracker.limits().az.max_deg, c.want.max_deg) << c.name;
+  }
+
+  FakeRotator fake;
+  fake.physical = AxisRange{0.0, 450.0};
+  Tracker tracker(fake, PointingSettings{});
+  ASSERT_FALSE(tracker.start());
+  std::vector<AzimuthSample> samples;  // 67 -> -67 through north
+  for (int m = 0; m <= 134; ++m) samples.push_back({t0 + 60.0 * m, std::fmod(427.0 - m, 360.0), 20.0});
+  tracker.plan(samples);
+  ASSERT_TRUE(tracker.current_plan().fits);
+  for (const auto& p : tracker.current_plan().path) {
+    ASSERT_GE(p.az_deg, 293.0);
+    ASSERT_LE(p.az_deg, 427.0);
+  }
+}
+
+// Before the rise the rotator sets out from the park position in time to be
+// at the rise when it comes, at the slow assumed speed at first, and the
+// Moon finds it there.
+TEST(Tracker, waits_at_the_rise_having_set_out_in_time) {
+  FakeRotator fake;
+  fake.rate_deg_per_s = 2.0;
+  fake.position = {180.0, 0.0};
+  PointingSettings settings;
+  settings.park = AzEl{180.0, 0.0};
+  settings.az_range = AxisRange{0.0, 450.0};
+  Tracker tracker(fake, settings);
+  ASSERT_FALSE(tracker.start());
+  const double rise = t0 + 3600.0;
+  std::vector<AzimuthSample> samples;  // rising at 67, westward through north
+  for (int m = 0; m <= 134; ++m) samples.push_back({rise + 60.0 * m, std::fmod(427.0 - m, 360.0), 0.2 * m});
+  tracker.plan(samples);
+  std::optional<double> set_out;
+  for (double t = t0; t < rise; t += 1.0) {
+    tracker.update(t, {70.0, -3.0});
+    if (!set_out && tracker.status().mode == PointingMode::positioning) set_out = t;
+    fake.advance(1.0);
+  }
+  // From 180 to 427 at the assumed 1 degree a second, with its margin:
+  // 1.25 * 247 + 10 s before the rise.
+  ASSERT_TRUE(set_out);
+  EXPECT_NEAR(rise - *set_out, 1.25 * 247.0 + 10.0, 1.0);
+  EXPECT_EQ(tracker.status().mode, PointingMode::positioning);
+  ASSERT_TRUE(fake.commands.size() >= 2u);
+  EXPECT_DOUBLE_EQ(fake.commands.back().az_deg, 427.0);
+  EXPECT_DOUBLE_EQ(fake.commands.back().el_deg, 0.0);
+  EXPECT_NEAR(fake.position.az_deg, 427.0, 1e-9);
+  // Risen: tracking from where it waits, no slew.
+  tracker.update(rise, {67.0, 0.0});
+  EXPECT_EQ(tracker.status().mode, PointingMode::tracking);
+  EXPECT_DOUBLE_EQ(tracker.status().wanted->az_deg, 427.0);
+}
+
 }  // namespace
 }  // namespace moontrack::rotator

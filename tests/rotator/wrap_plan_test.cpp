@@ -71,19 +71,59 @@ TEST(WrapPlan, keeps_a_pass_across_north_inside_a_wide_range) {
 }
 
 TEST(WrapPlan, a_pass_wider_than_the_range_unwinds_once) {
-  // 300 -> 60 through north on a plain 0..360 rotator: no turn fits.
+  // 300 -> 60 through north on a plain 0..360 rotator: no turn fits, and the
+  // one way through is to unwind as the Moon crosses north, from the top of
+  // the range to its foot.
   const WrapPlan plan = plan_pass(pass(300.0, 120.0, 120), {0.0, 360.0}, std::nullopt);
   EXPECT_FALSE(plan.fits);
   ASSERT_EQ(plan.path.size(), 121u);
-  // The shift that keeps most of it inside: both halves are the same size,
-  // either one will do, but the path itself stays continuous.
-  for (std::size_t i = 1; i < plan.path.size(); ++i) {
-    ASSERT_LT(std::fabs(plan.path[i].az_deg - plan.path[i - 1].az_deg), 10.0);
+  ASSERT_TRUE(plan.unwind_s);
+  EXPECT_NEAR(*plan.unwind_s, 60.0 * 60, 60.0);
+  int jumps = 0;
+  for (std::size_t i = 0; i < plan.path.size(); ++i) {
+    EXPECT_GE(plan.path[i].az_deg, 0.0) << i;
+    EXPECT_LE(plan.path[i].az_deg, 360.0) << i;
+    if (i > 0 && std::fabs(plan.path[i].az_deg - plan.path[i - 1].az_deg) > 10.0) {
+      ++jumps;
+      EXPECT_GT(plan.path[i - 1].az_deg, 350.0);
+      EXPECT_LT(plan.path[i].az_deg, 10.0);
+    }
   }
-  // 300 -> 30: most of the pass lies before north, so the plan starts at 300.
-  const WrapPlan early = plan_pass(pass(300.0, 90.0, 90), {0.0, 360.0}, std::nullopt);
-  EXPECT_FALSE(early.fits);
-  EXPECT_DOUBLE_EQ(early.path.front().az_deg, 300.0);
+  EXPECT_EQ(jumps, 1);
+  // A pass that fits whole never unwinds.
+  EXPECT_FALSE(plan_pass(pass(300.0, 120.0, 120), {0.0, 450.0}, std::nullopt).unwind_s);
+}
+
+// A pass across north, westward from 60 to -60 over two hours, on a rotator
+// turning 0..400: the upper turn holds it from 40 on, the lower up to 0, so
+// it can unwind anywhere from minute 20 (azimuth 40) to minute 60 (north).
+TEST(WrapPlan, unwinds_where_it_costs_least) {
+  const struct {
+    const char* name;
+    int mutual_from, mutual_to;  // minutes with the DX station, inclusive (-1: none)
+    std::size_t want_at;         // the first sample on the upper turn
+  } cases[] = {
+      {"at the lowest elevation it can", -1, -1, 20},
+      {"outside the mutual window", 10, 25, 27},
+      {"in the window when it covers every moment, still lowest", 0, 120, 20},
+      {"outside a window late in the pass", 40, 120, 20},
+  };
+  for (const auto& c : cases) {
+    auto samples = pass(60.0, -120.0, 120);
+    for (std::size_t m = 0; m < samples.size(); ++m) {
+      samples[m].el_deg = 50.0 * std::sin(M_PI * static_cast<double>(m) / 120.0);
+      samples[m].mutual = static_cast<int>(m) >= c.mutual_from && static_cast<int>(m) <= c.mutual_to;
+    }
+    const WrapPlan plan = plan_pass(samples, {0.0, 400.0}, std::nullopt);
+    EXPECT_FALSE(plan.fits) << c.name;
+    ASSERT_TRUE(plan.unwind_s) << c.name;
+    EXPECT_DOUBLE_EQ(*plan.unwind_s, 60.0 * (static_cast<double>(c.want_at) - 0.5)) << c.name;
+    for (std::size_t m = 0; m < plan.path.size(); ++m) {
+      // Before: the plain turn; from the unwind on, the upper one.
+      const double want = m < c.want_at ? 60.0 - static_cast<double>(m) : 420.0 - static_cast<double>(m);
+      ASSERT_NEAR(plan.path[m].az_deg, want, 1e-9) << c.name << " at minute " << m;
+    }
+  }
 }
 
 TEST(WrapPlan, gives_the_planned_azimuth_of_the_nearest_sample_within_the_pass) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -140,14 +141,25 @@ TEST_F(LiveRotator, a_pass_across_north_on_a_450_degree_rotator_keeps_every_rule
     commands.push_back({r.cmd_time, std::stod(r.cmd_az), std::stod(r.cmd_el), r.state});
   }
   ASSERT_GT(commands.size(), 50u);
-  // Parked before the rise and after the set.
+  // Parked before the rise, then (the clock so fast that no time is too
+  // early) to the rise; after the set parked, or on the way to the next rise.
   EXPECT_EQ(commands.front().state, "parking");
   EXPECT_DOUBLE_EQ(commands.front().az, 180.0);
-  EXPECT_EQ(commands.back().state, "parking");
-  EXPECT_DOUBLE_EQ(commands.back().az, 180.0);
-  EXPECT_DOUBLE_EQ(commands.back().el, 0.0);
+  const auto first_tracking = std::find_if(commands.begin(), commands.end(),
+                                           [](const Command& c) { return c.state == "tracking"; });
+  ASSERT_NE(first_tracking, commands.end());
+  for (auto c = commands.begin() + 1; c != first_tracking; ++c) EXPECT_EQ(c->state, "positioning") << c->time;
+  const auto after_set = std::find_if(first_tracking, commands.end(),
+                                      [](const Command& c) { return c.state != "tracking"; });
+  ASSERT_NE(after_set, commands.end());
+  for (auto c = after_set; c != commands.end(); ++c) {
+    EXPECT_TRUE(c->state == "parking" || c->state == "positioning") << c->time << " " << c->state;
+    if (c->state == "parking") {
+      EXPECT_DOUBLE_EQ(c->az, 180.0) << c->time;
+    }
+  }
 
-  std::vector<Command> tracking(commands.begin() + 1, commands.end() - 1);
+  std::vector<Command> tracking(first_tracking, after_set);
   ASSERT_FALSE(tracking.empty());
   for (std::size_t i = 0; i < tracking.size(); ++i) {
     const auto& c = tracking[i];
