@@ -139,7 +139,9 @@ TEST_F(SerialPass, a_pass_across_north_stays_on_the_controllers_own_range_and_on
   int lines_up = 0;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const auto f = harness::split_fields(lines[i]);
-    if (f.size() != header.size() || f[reads_az_at].empty()) continue;
+    // The refracted elevation is left empty with the Moon well below the
+    // horizon.
+    if (f.size() != header.size() || f[reads_az_at].empty() || f[moon_el_at].empty()) continue;
     const double moon_az = std::stod(f[moon_az_at]);
     const double moon_el = std::stod(f[moon_el_at]);
     if (moon_el < 0.0) continue;
