@@ -52,7 +52,12 @@ double steady_seconds() {
 Result<std::unique_ptr<LiveRotator>> LiveRotator::open(const LiveSettings& config) {
   std::unique_ptr<LiveRotator> r(new LiveRotator);
   r->device_ = rotator::make_hamlib_rotator(config.rotator.spec);
-  r->tracker_ = std::make_unique<rotator::Tracker>(*r->device_, config.rotator.pointing);
+  // The rotator's time on the origin of the updates' real time, so that
+  // the tracker knows the moment a command goes out after a slow reading.
+  LiveRotator* const self = r.get();
+  rotator::TrackerClock clock{[self] { return steady_seconds() - self->real_origin_s_; }, config.speed};
+  r->speed_ = config.speed;
+  r->tracker_ = std::make_unique<rotator::Tracker>(*r->device_, config.rotator.pointing, std::move(clock));
   if (auto fault = r->tracker_->start()) {
     fault->text = r->device_->name() + ": " + fault->text;
     return *fault;
@@ -78,6 +83,10 @@ LiveRotator::~LiveRotator() {
 }
 
 void LiveRotator::update(const LiveState& state, const LivePlan& plan, double real_s) {
+  // Set before the instant is handed over, which the worker takes under
+  // its lock: it reads them only after that.
+  if (!last_update_) real_origin_s_ = steady_seconds() - real_s;
+  last_update_ = {state.at, real_s};
   if (!planned_until_ || state.at >= *planned_until_) {
     double pass_end = 0.0;
     worker_->post_plan(pass_azimuths(state, plan, pass_end));
@@ -104,8 +113,15 @@ std::vector<std::string> LiveRotator::take_warnings() {
 void LiveRotator::finish(bool stop, const std::function<bool()>& interrupted) {
   if (finished_ || !worker_) return;
   finished_ = true;
+  // The warnings carry the run's clock, running on from the last update.
+  const auto utc = [this] {
+    if (!last_update_) {
+      return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    }
+    return last_update_->first + speed_ * (steady_seconds() - real_origin_s_ - last_update_->second);
+  };
   const rotator::ExitClock clock{
-      steady_seconds, [](double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }, {}};
+      steady_seconds, [](double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }, {}, utc};
   abandoned_ = !worker_->finish(clock, stop, interrupted);
 }
 
