@@ -182,4 +182,11 @@ double pointing_miss_deg(const AzEl& reading, const AzEl& command);
 // A position as the messages show it: "123.4,45.6".
 std::string az_el_text(const AzEl& position);
 
+// A time span as the messages show it: "30 s".
+std::string seconds_text(double seconds);
+
+// A reading this much nearer a command than the one before counts as
+// motion; less is the jitter of a controller's reading (degrees).
+inline constexpr double progress_deg = 0.1;
+
 }  // namespace moontrack::rotator
