@@ -226,6 +226,13 @@ TEST(LiveOptions, the_rotators_options_apply_and_refuse_from_the_live_table) {
   EXPECT_TRUE(s.rotator.pointing.park_on_exit);
   ASSERT_EQ(s.rotator.pointing.move_windows.size(), 1u);
   EXPECT_EQ(s.rotator.pointing.move_windows[0].first_second, 50);
+  // Windows as a list, from the file as from the command line.
+  LiveSettings listed;
+  ASSERT_EQ(configure("move-seconds = 25-29,55-59\n", {"--locator", "JO62", "--rotator", "603,/dev/ttyUSB0"}, listed),
+            "");
+  ASSERT_EQ(listed.rotator.pointing.move_windows.size(), 2u);
+  EXPECT_EQ(listed.rotator.pointing.move_windows[0].first_second, 25);
+  EXPECT_EQ(listed.rotator.pointing.move_windows[1].last_second, 59);
   // The checks give the rotator the minimum elevation.
   EXPECT_DOUBLE_EQ(s.rotator.pointing.min_el_deg, 7.0);
   // Without --rotator the options are read, and no rotator is driven.
