@@ -206,7 +206,7 @@ const OptionTable<RotatorSettings>& rotator_options() {
        take_offset},
       {"step", "DEG", "command only when an axis moved more (default 1)",
        "DEGREES: a number above 0 and at most 90", true, take_step},
-      {"move-seconds", "A-B,...", "move only in these seconds of each UTC minute",
+      {"move-seconds", "A-B", "move only in these UTC seconds, e.g. 25-29,55-59",
        "A-B[,C-D...]: the seconds of each UTC minute (0 to 59) in which the rotator may move, "
        "such as 25-29,55-59", true,
        take_move_seconds},
