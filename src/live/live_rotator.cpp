@@ -165,7 +165,7 @@ std::vector<std::string> rotator_rows(const std::string& name, const rotator::Tr
   std::string r = "Target  ";
   r += s.wanted ? angle(s.wanted->az_deg) + " " + angle(s.wanted->el_deg) : std::string("-");
   r += "   Sent  ";
-  r += s.command ? angle(s.command->az_deg) + " " + angle(s.command->el_deg) + " " + format_clock(s.command_time_s)
+  r += s.command ? angle(s.command->az_deg) + " " + angle(s.command->el_deg) + " " + format_clock(std::floor(s.command_time_s))
                  : std::string("-");
   r += "   Reads  ";
   r += s.reading ? angle(s.reading->az_deg) + " " + angle(s.reading->el_deg) : std::string("-");
@@ -189,7 +189,8 @@ std::string rotator_fields(const rotator::TrackerStatus& s) {
   add(s.wanted ? fixed(s.wanted->el_deg, 2) : "");
   add(s.command ? fixed(s.command->az_deg, 2) : "");
   add(s.command ? fixed(s.command->el_deg, 2) : "");
-  add(s.command ? format_iso_time(s.command_time_s) : "");
+  // The second the command went out in: one sent at :59.6 went out in second 59.
+  add(s.command ? format_iso_time(std::floor(s.command_time_s)) : "");
   add(s.reading ? fixed(s.reading->az_deg, 2) : "");
   add(s.reading ? fixed(s.reading->el_deg, 2) : "");
   add(state_word(s));
