@@ -165,7 +165,8 @@ std::vector<std::string> rotator_rows(const std::string& name, const rotator::Tr
   std::string r = "Target  ";
   r += s.wanted ? angle(s.wanted->az_deg) + " " + angle(s.wanted->el_deg) : std::string("-");
   r += "   Sent  ";
-  r += s.command ? angle(s.command->az_deg) + " " + angle(s.command->el_deg) + " " + format_clock(std::floor(s.command_time_s))
+  r += s.command ? angle(s.command->az_deg) + " " + angle(s.command->el_deg) + " " +
+                       format_clock(std::floor(s.command_time_s))
                  : std::string("-");
   r += "   Reads  ";
   r += s.reading ? angle(s.reading->az_deg) + " " + angle(s.reading->el_deg) : std::string("-");

@@ -136,7 +136,8 @@ bool RotatorWorker::finish(const ExitClock& clock, bool stop, const std::functio
       }
     }
     if (give_up_at && now >= *give_up_at && !finished_) {
-      events_.push_back({clock.utc ? clock.utc() : clock.now(), "rotator not stopped: it did not answer within 1 s of the interruption"});
+      events_.push_back({clock.utc ? clock.utc() : clock.now(),
+                         "rotator not stopped: it did not answer within 1 s of the interruption"});
       return false;
     }
   }

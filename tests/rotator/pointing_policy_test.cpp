@@ -54,7 +54,9 @@ TEST(PointingPolicy, moves_only_in_the_seconds_of_the_windows) {
   };
   for (const auto& c : cases) {
     std::string windows;
-    for (const auto& w : c.windows) windows += std::to_string(w.first_second) + "-" + std::to_string(w.last_second) + " ";
+    for (const auto& w : c.windows) {
+      windows += std::to_string(w.first_second) + "-" + std::to_string(w.last_second) + " ";
+    }
     EXPECT_EQ(in_move_window(minute_start + c.second, c.windows), c.want) << "second " << c.second << " in " << windows;
   }
   // Before 1970 the seconds still count from the start of the minute.

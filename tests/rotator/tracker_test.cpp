@@ -285,7 +285,8 @@ TEST(Tracker, parking_ends_in_bounded_time_whatever_the_rotator_reads) {
     double most_s;
   } cases[] = {
       {"a reading of 1e30", {1e30, 0.0}, 1e28, "outside -360..720, and has not read 180.0,0.0 for 30 s", 30.5},
-      {"a reading just past the stops", {735.0, 0.0}, 0.0, "not parked: it reads 735.0,0.0, azimuth 735 outside -360..720", 30.5},
+      {"a reading just past the stops", {735.0, 0.0}, 0.0,
+       "not parked: it reads 735.0,0.0, azimuth 735 outside -360..720", 30.5},
       {"a creeping rotator", {-180.0, 0.0}, 0.25, "still not at 180.0,0.0 after 900 s", 901.0},
   };
   for (const auto& c : cases) {

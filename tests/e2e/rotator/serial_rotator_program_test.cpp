@@ -117,7 +117,8 @@ TEST_F(SerialRotator, behind_a_slow_controller_every_command_arrives_inside_the_
   ASSERT_FALSE(controller.path().empty());
   // Below --min-el all the time: the target is the park position, whatever
   // the Moon does while the test runs.
-  Child live(live_program(args(controller, {"--rotator-conf", "timeout=3000", "--move-seconds", "13-14,28-29,43-44,58-59",
+  Child live(live_program(args(controller, {"--rotator-conf", "timeout=3000", "--move-seconds",
+                                            "13-14,28-29,43-44,58-59",
                                             "--min-el", "90", "--park", "180,10"})));
   ASSERT_TRUE(live.read_until([&] { return controller.received("W").size() >= 3; }, 150s))
       << live.err() << "\ncommands received: " << controller.received("W").size();
