@@ -125,7 +125,7 @@ void check_tracker(Numbers& in, const std::vector<rot::AzimuthSample>& samples) 
   if ((flags & 1) != 0) settings.park = rot::AzEl{in.next(), in.next()};
   if ((flags & 2) != 0) settings.az_range = rot::AxisRange{in.next(), in.next()};
   if ((flags & 4) != 0) settings.el_range = rot::AxisRange{in.next(), in.next()};
-  if ((flags & 8) != 0) settings.move_window = rot::MoveWindow{in.byte() % 60, in.byte() % 60};
+  if ((flags & 8) != 0) settings.move_windows = {rot::MoveWindow{in.byte() % 60, in.byte() % 60}};
   settings.park_on_exit = (flags & 16) != 0;
   settings.stall_seconds = 2.0;
   rot::Tracker tracker(fake, settings);

@@ -53,7 +53,12 @@ double steady_seconds() {
 Result<std::unique_ptr<LiveRotator>> LiveRotator::open(const LiveSettings& config) {
   std::unique_ptr<LiveRotator> r(new LiveRotator);
   r->device_ = rotator::make_hamlib_rotator(config.rotator.spec);
-  r->tracker_ = std::make_unique<rotator::Tracker>(*r->device_, config.rotator.pointing);
+  // The rotator's time on the origin of the updates' real time, so that
+  // the tracker knows the moment a command goes out after a slow reading.
+  LiveRotator* const self = r.get();
+  rotator::TrackerClock clock{[self] { return steady_seconds() - self->real_origin_s_; }, config.speed};
+  r->speed_ = config.speed;
+  r->tracker_ = std::make_unique<rotator::Tracker>(*r->device_, config.rotator.pointing, std::move(clock));
   if (auto fault = r->tracker_->start()) {
     fault->text = r->device_->name() + ": " + fault->text;
     return *fault;
@@ -79,6 +84,10 @@ LiveRotator::~LiveRotator() {
 }
 
 void LiveRotator::update(const LiveState& state, const LivePlan& plan, double real_s) {
+  // Set before the instant is handed over, which the worker takes under
+  // its lock: it reads them only after that.
+  if (!last_update_) real_origin_s_ = steady_seconds() - real_s;
+  last_update_ = {state.at, real_s};
   if (!planned_until_ || state.at >= *planned_until_) {
     double pass_end = 0.0;
     worker_->post_plan(pass_azimuths(state, plan, pass_end));
@@ -105,8 +114,15 @@ std::vector<std::string> LiveRotator::take_warnings() {
 void LiveRotator::finish(bool stop, const std::function<bool()>& interrupted) {
   if (finished_ || !worker_) return;
   finished_ = true;
+  // The warnings carry the run's clock, running on from the last update.
+  const auto utc = [this] {
+    if (!last_update_) {
+      return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    }
+    return last_update_->first + speed_ * (steady_seconds() - real_origin_s_ - last_update_->second);
+  };
   const rotator::ExitClock clock{
-      steady_seconds, [](double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }, {}};
+      steady_seconds, [](double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }, {}, utc};
   abandoned_ = !worker_->finish(clock, stop, interrupted);
 }
 
@@ -154,7 +170,8 @@ std::vector<std::string> rotator_rows(const std::string& name, const rotator::Tr
   std::string r = "Target  ";
   r += s.wanted ? angle(s.wanted->az_deg) + " " + angle(s.wanted->el_deg) : std::string("-");
   r += "   Sent  ";
-  r += s.command ? angle(s.command->az_deg) + " " + angle(s.command->el_deg) + " " + format_clock(s.command_time_s)
+  r += s.command ? angle(s.command->az_deg) + " " + angle(s.command->el_deg) + " " +
+                       format_clock(std::floor(s.command_time_s))
                  : std::string("-");
   r += "   Reads  ";
   r += s.reading ? angle(s.reading->az_deg) + " " + angle(s.reading->el_deg) : std::string("-");
@@ -178,7 +195,8 @@ std::string rotator_fields(const rotator::TrackerStatus& s) {
   add(s.wanted ? fixed(s.wanted->el_deg, 2) : "");
   add(s.command ? fixed(s.command->az_deg, 2) : "");
   add(s.command ? fixed(s.command->el_deg, 2) : "");
-  add(s.command ? format_iso_time(s.command_time_s) : "");
+  // The second the command went out in: one sent at :59.6 went out in second 59.
+  add(s.command ? format_iso_time(std::floor(s.command_time_s)) : "");
   add(s.reading ? fixed(s.reading->az_deg, 2) : "");
   add(s.reading ? fixed(s.reading->el_deg, 2) : "");
   add(state_word(s));

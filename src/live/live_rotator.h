@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/fault.h"
@@ -75,6 +76,9 @@ class LiveRotator {
   std::unique_ptr<rotator::RotatorWorker> worker_;
   std::string name_;
   std::optional<double> planned_until_;  // the end of the pass planned last
+  double speed_ = 1.0;                   // the run's clock seconds per real second
+  double real_origin_s_ = 0.0;           // the steady clock's reading at real time 0
+  std::optional<std::pair<double, double>> last_update_;  // its instant and real time
   bool finished_ = false;
   bool abandoned_ = false;  // the rotator's thread was left in a call
 };

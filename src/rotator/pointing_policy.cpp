@@ -25,18 +25,47 @@ bool usable_range(const AxisRange& range) {
 
 }  // namespace
 
-bool in_move_window(double time_s, const std::optional<MoveWindow>& window) {
-  if (!window) return true;
+namespace {
+
+bool in_one_window(int second, const MoveWindow& window) {
+  if (window.first_second <= window.last_second) {
+    return second >= window.first_second && second <= window.last_second;
+  }
+  return second >= window.first_second || second <= window.last_second;
+}
+
+}  // namespace
+
+bool in_move_window(double time_s, const std::vector<MoveWindow>& windows) {
+  if (windows.empty()) return true;
   if (!std::isfinite(time_s)) return false;
   // fmod is exact, so the second is right for any time; a time just before a
   // whole minute may round up to 60 when brought from below zero.
   double into_minute = std::fmod(time_s, seconds_per_minute);
   if (into_minute < 0.0) into_minute += seconds_per_minute;
   const int second = std::min(static_cast<int>(std::floor(into_minute)), 59);
-  if (window->first_second <= window->last_second) {
-    return second >= window->first_second && second <= window->last_second;
+  return std::any_of(windows.begin(), windows.end(),
+                     [second](const MoveWindow& w) { return in_one_window(second, w); });
+}
+
+bool same_at_resolution(const AzEl& a, const AzEl& b, double resolution_deg) {
+  if (!(resolution_deg > 0.0)) return a.az_deg == b.az_deg && a.el_deg == b.el_deg;
+  const auto held = [resolution_deg](double deg) { return std::nearbyint(deg / resolution_deg); };
+  return held(a.az_deg) == held(b.az_deg) && held(a.el_deg) == held(b.el_deg);
+}
+
+double reading_resolution_deg(const AzEl& reading) {
+  // A reading printed in whole degrees or tenths and read back as a double
+  // is within rounding of a multiple; a finer reading is further off.
+  constexpr double candidates[] = {1.0, 0.1, 0.01};
+  for (const double step : candidates) {
+    const auto on_step = [step](double deg) {
+      const double steps = deg / step;
+      return std::fabs(steps - std::round(steps)) < 1e-6;
+    };
+    if (on_step(reading.az_deg) && on_step(reading.el_deg)) return step;
   }
-  return second >= window->first_second || second <= window->last_second;
+  return 0.0;
 }
 
 PointingDecision decide_pointing(const PointingSettings& settings, const RotatorLimits& limits,
@@ -87,7 +116,7 @@ PointingDecision decide_pointing(const PointingSettings& settings, const Rotator
     return decision;
   }
   decision.wanted = wanted;
-  decision.send = beyond_step(wanted, last_command, settings.step_deg) && in_move_window(time_s, settings.move_window);
+  decision.send = beyond_step(wanted, last_command, settings.step_deg) && in_move_window(time_s, settings.move_windows);
   return decision;
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "rotator/rotator_types.h"
 #include "rotator/wrap_plan.h"
@@ -27,11 +28,22 @@ struct PointingDecision {
   bool limited = false;        // `wanted` was brought inside the limits
 };
 
-// True when `time_s` (seconds of POSIX UTC time) falls in `window`; always
-// true without a window.
-bool in_move_window(double time_s, const std::optional<MoveWindow>& window);
+// True when `time_s` (seconds of POSIX UTC time) falls in one of `windows`;
+// always true without any.
+bool in_move_window(double time_s, const std::vector<MoveWindow>& windows);
 
-// The decision at `time_s` for the Moon at `moon` (refracted azimuth and
+// True when the controller holds `a` and `b` as one command: both axes the
+// same at its resolution (degrees; 0: a controller of no known resolution,
+// which holds only the same numbers). The controller rounds to its nearest
+// step, halves to even, as the serial controllers' command format does.
+bool same_at_resolution(const AzEl& a, const AzEl& b, double resolution_deg);
+
+// The resolution of the controller as one reading shows it: 1 for a reading
+// in whole degrees, 0.1 or 0.01 for one in tenths or hundredths, 0 for a
+// finer one (degrees).
+double reading_resolution_deg(const AzEl& reading);
+
+// The decision at `time_s`, the time the command would go out, for the Moon at `moon` (refracted azimuth and
 // elevation, degrees), given the last command sent (none after an open), the
 // rotator's reading (none when not read) and the pass plan (may be empty).
 // The azimuth follows the plan while it covers `time_s`, else stays nearest

@@ -76,13 +76,27 @@ bool append_conf(std::string_view text, RotatorSpec& spec) {
   return true;
 }
 
-std::optional<MoveWindow> move_window_of(std::string_view text) {
+std::optional<MoveWindow> one_window_of(std::string_view text) {
   const auto dash = text.find('-');
   if (dash == std::string_view::npos) return std::nullopt;
   const auto first = whole_number_of(text.substr(0, dash));
   const auto last = whole_number_of(text.substr(dash + 1));
   if (!first || !last || !within(*first, 0, 59) || !within(*last, 0, 59)) return std::nullopt;
   return MoveWindow{*first, *last};
+}
+
+// "A-B[,C-D...]": one window or more.
+std::optional<std::vector<MoveWindow>> move_windows_of(std::string_view text) {
+  std::vector<MoveWindow> windows;
+  while (true) {
+    const auto comma = text.find(',');
+    const auto window = one_window_of(text.substr(0, comma));
+    if (!window) return std::nullopt;
+    windows.push_back(*window);
+    if (comma == std::string_view::npos) break;
+    text.remove_prefix(comma + 1);
+  }
+  return windows;
 }
 
 std::optional<AxisRange> range_of(std::string_view text, double low, double high) {
@@ -129,9 +143,9 @@ bool take_step(Settings& s, std::string_view value, Origin) {
 }
 
 bool take_move_seconds(Settings& s, std::string_view value, Origin) {
-  const auto window = move_window_of(value);
-  if (window) s.pointing.move_window = window;
-  return window.has_value();
+  auto windows = move_windows_of(value);
+  if (windows) s.pointing.move_windows = std::move(*windows);
+  return windows.has_value();
 }
 
 bool take_az_range(Settings& s, std::string_view value, Origin) {
@@ -182,8 +196,9 @@ const OptionTable<RotatorSettings>& rotator_options() {
        take_offset},
       {"step", "DEG", "command only when an axis moved more (default 1)",
        "DEGREES: a number above 0 and at most 90", true, take_step},
-      {"move-seconds", "A-B", "move only in these seconds of each UTC minute",
-       "A-B: the seconds of each UTC minute (0 to 59) in which the rotator may move", true,
+      {"move-seconds", "A-B", "move only in these UTC seconds, e.g. 25-29,55-59",
+       "A-B[,C-D...]: the seconds of each UTC minute (0 to 59) in which the rotator may move, "
+       "such as 25-29,55-59", true,
        take_move_seconds},
       {"az-range", "MIN,MAX", "narrow the rotator's azimuth range, e.g. 0,450",
        "MIN,MAX: degrees of azimuth, MIN below MAX, both within -360 to 720", true, take_az_range},

@@ -32,7 +32,8 @@ struct RotatorLimits {
 
 // Seconds of each UTC minute in which commands may be sent, inclusive; a
 // window whose first second is after its last runs across the full minute
-// (55-4: seconds 55 to 59 and 0 to 4).
+// (55-4: seconds 55 to 59 and 0 to 4). A station may have several in a
+// minute (25-29 and 55-59 for a 30-second period).
 struct MoveWindow {
   int first_second = 0;
   int last_second = 59;
@@ -42,7 +43,7 @@ struct MoveWindow {
 struct PointingSettings {
   AzEl offset;                            // the station's pointing correction, added to the Moon's position
   double step_deg = 1.0;                  // a new command only when an axis moved more than this
-  std::optional<MoveWindow> move_window;  // none: commands in every second
+  std::vector<MoveWindow> move_windows;   // none: commands in every second
   std::optional<AxisRange> az_range;      // narrows the model's azimuth limits
   std::optional<AxisRange> el_range;      // narrows the model's elevation limits
   double min_el_deg = 0.0;                // below this the Moon is not followed

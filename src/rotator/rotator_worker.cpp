@@ -94,6 +94,7 @@ void RotatorWorker::finish_on_thread() {
   const ExitClock given = job->clock;
   ExitClock clock;
   clock.now = given.now;
+  clock.utc = given.utc;
   // The parking's pauses in slices, so that an interruption is seen within
   // one of them; the given clock still sees the whole pause otherwise.
   clock.sleep = [this, given](double seconds) {
@@ -135,7 +136,8 @@ bool RotatorWorker::finish(const ExitClock& clock, bool stop, const std::functio
       }
     }
     if (give_up_at && now >= *give_up_at && !finished_) {
-      events_.push_back({clock.now(), "rotator not stopped: it did not answer within 1 s of the interruption"});
+      events_.push_back({clock.utc ? clock.utc() : clock.now(),
+                         "rotator not stopped: it did not answer within 1 s of the interruption"});
       return false;
     }
   }

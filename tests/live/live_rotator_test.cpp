@@ -82,13 +82,14 @@ TEST(LiveRotatorLines, the_rotator_columns_match_their_names) {
   s.mode = rotator::PointingMode::tracking;
   s.wanted = rotator::AzEl{362.304, 28.1};
   s.command = rotator::AzEl{362.3, 28.1};
-  s.command_time_s = day_start + 11 * 3600.0 + 28 * 60.0 + 50.0;
+  // Sent late in second 59: shown in that second, not in the next minute.
+  s.command_time_s = day_start + 11 * 3600.0 + 28 * 60.0 + 59.7;
   s.reading = rotator::AzEl{361.999, 28.0};
   s.commands_sent = 7;
   EXPECT_EQ(rotator_header(),
             ",rot_target_az_deg,rot_target_el_deg,rot_cmd_az_deg,rot_cmd_el_deg,rot_cmd_utc,"
             "rot_az_deg,rot_el_deg,rot_state,rot_commands");
-  EXPECT_EQ(rotator_fields(s), ",362.30,28.10,362.30,28.10,2026-12-21T11:28:50Z,362.00,28.00,tracking,7");
+  EXPECT_EQ(rotator_fields(s), ",362.30,28.10,362.30,28.10,2026-12-21T11:28:59Z,362.00,28.00,tracking,7");
   s.connected = false;
   s.wanted.reset();
   s.command.reset();

@@ -314,7 +314,11 @@ std::string describe(const LiveSettings& s) {
   for (const auto& [key, value] : r.spec.conf) out << key << '=' << value << ';';
   const rotator::PointingSettings& p = r.pointing;
   out << '|' << p.offset.az_deg << ',' << p.offset.el_deg << '|' << p.step_deg << '|'
-      << (p.move_window ? p.move_window->first_second : -1) << '-' << (p.move_window ? p.move_window->last_second : -1)
+      << [&] {
+           std::ostringstream windows;
+           for (const auto& w : p.move_windows) windows << w.first_second << '-' << w.last_second << ' ';
+           return windows.str();
+         }()
       << '|' << (p.az_range ? p.az_range->min_deg : -999) << ',' << (p.az_range ? p.az_range->max_deg : -999) << '|'
       << (p.el_range ? p.el_range->min_deg : -999) << ',' << (p.el_range ? p.el_range->max_deg : -999) << '|'
       << (p.park ? p.park->az_deg : -999) << ',' << (p.park ? p.park->el_deg : -999) << '|' << p.park_on_exit << '|'
@@ -369,8 +373,15 @@ TEST(LiveOptions, the_rotators_options_apply_and_refuse_from_the_live_table) {
   ASSERT_TRUE(s.rotator.pointing.park);
   EXPECT_DOUBLE_EQ(s.rotator.pointing.park->az_deg, 180.0);
   EXPECT_TRUE(s.rotator.pointing.park_on_exit);
-  ASSERT_TRUE(s.rotator.pointing.move_window);
-  EXPECT_EQ(s.rotator.pointing.move_window->first_second, 50);
+  ASSERT_EQ(s.rotator.pointing.move_windows.size(), 1u);
+  EXPECT_EQ(s.rotator.pointing.move_windows[0].first_second, 50);
+  // Windows as a list, from the file as from the command line.
+  LiveSettings listed;
+  ASSERT_EQ(configure("move-seconds = 25-29,55-59\n", {"--locator", "JO62", "--rotator", "603,/dev/ttyUSB0"}, listed),
+            "");
+  ASSERT_EQ(listed.rotator.pointing.move_windows.size(), 2u);
+  EXPECT_EQ(listed.rotator.pointing.move_windows[0].first_second, 25);
+  EXPECT_EQ(listed.rotator.pointing.move_windows[1].last_second, 59);
   // The checks give the rotator the minimum elevation.
   EXPECT_DOUBLE_EQ(s.rotator.pointing.min_el_deg, 7.0);
   // Without --rotator the options are read, and no rotator is driven.

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "rotator/bounded_call.h"
@@ -14,31 +15,90 @@ namespace {
 // 2026-12-21 06:00:00 UTC, the start of a minute.
 constexpr double minute_start = 1797832800.0;
 
-TEST(PointingPolicy, moves_only_in_the_seconds_of_the_window) {
+TEST(PointingPolicy, moves_only_in_the_seconds_of_the_windows) {
+  const std::vector<MoveWindow> none;
+  const std::vector<MoveWindow> last_ten{{50, 59}};
+  const std::vector<MoveWindow> across{{55, 4}};
+  const std::vector<MoveWindow> first{{0, 0}};
+  const std::vector<MoveWindow> halves{{25, 29}, {55, 59}};
+  const std::vector<MoveWindow> overlapping{{10, 20}, {15, 25}, {58, 1}};
   const struct {
-    std::optional<MoveWindow> window;
+    const std::vector<MoveWindow>& windows;
     double second;
     bool want;
   } cases[] = {
-      {std::nullopt, 17.0, true},
-      {MoveWindow{50, 59}, 49.999, false},
-      {MoveWindow{50, 59}, 50.0, true},
-      {MoveWindow{50, 59}, 59.999, true},
-      {MoveWindow{50, 59}, 60.0, false},  // the next minute's second 0
-      {MoveWindow{55, 4}, 57.0, true},
-      {MoveWindow{55, 4}, 60.0 + 4.5, true},
-      {MoveWindow{55, 4}, 60.0 + 5.0, false},
-      {MoveWindow{55, 4}, 30.0, false},
-      {MoveWindow{0, 0}, 0.5, true},
-      {MoveWindow{0, 0}, 1.0, false},
+      {none, 17.0, true},
+      {last_ten, 49.999, false},
+      {last_ten, 50.0, true},
+      {last_ten, 59.999, true},
+      {last_ten, 60.0, false},  // the next minute's second 0
+      {across, 57.0, true},
+      {across, 60.0 + 4.5, true},
+      {across, 60.0 + 5.0, false},
+      {across, 30.0, false},
+      {first, 0.5, true},
+      {first, 1.0, false},
+      {halves, 24.999, false},
+      {halves, 25.0, true},
+      {halves, 29.999, true},
+      {halves, 30.0, false},
+      {halves, 54.5, false},
+      {halves, 55.0, true},
+      {halves, 60.0 + 27.0, true},  // every minute
+      {halves, 60.0 + 0.0, false},
+      {overlapping, 12.0, true},
+      {overlapping, 24.0, true},
+      {overlapping, 26.0, false},
+      {overlapping, 60.0 + 1.5, true},
+      {overlapping, 2.0, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(in_move_window(minute_start + c.second, c.window), c.want)
-        << "second " << c.second << (c.window ? "" : " without a window");
+    std::string windows;
+    for (const auto& w : c.windows) {
+      windows += std::to_string(w.first_second) + "-" + std::to_string(w.last_second) + " ";
+    }
+    EXPECT_EQ(in_move_window(minute_start + c.second, c.windows), c.want) << "second " << c.second << " in " << windows;
   }
   // Before 1970 the seconds still count from the start of the minute.
-  EXPECT_TRUE(in_move_window(-10.0, MoveWindow{50, 59}));
-  EXPECT_FALSE(in_move_window(-11.0, MoveWindow{50, 59}));
+  EXPECT_TRUE(in_move_window(-10.0, last_ten));
+  EXPECT_FALSE(in_move_window(-11.0, last_ten));
+}
+
+// A controller in whole degrees rounds, halves to even, as the serial
+// controllers' command format does ("W%03u" of the rounded figure).
+TEST(PointingPolicy, commands_are_alike_at_the_controllers_resolution) {
+  const struct {
+    AzEl a, b;
+    double resolution;
+    bool want;
+  } cases[] = {
+      {{120.4, 30.0}, {119.6, 30.2}, 1.0, true},    // both W120 030
+      {{120.4, 30.0}, {120.6, 30.0}, 1.0, false},   // W120 against W121
+      {{120.0, 30.4}, {120.0, 30.6}, 1.0, false},   // the elevation alone
+      {{120.5, 30.0}, {119.5, 30.0}, 1.0, true},    // halves to even: W120 both
+      {{121.5, 30.0}, {122.4, 30.0}, 1.0, true},    // 122 both
+      {{120.04, 30.0}, {119.96, 30.0}, 0.1, true},  // tenths
+      {{120.06, 30.0}, {120.04, 30.0}, 0.1, false},
+      {{120.4, 30.0}, {120.4, 30.0}, 0.0, true},    // no known resolution: only the same numbers
+      {{120.4, 30.0}, {120.41, 30.0}, 0.0, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(same_at_resolution(c.a, c.b, c.resolution), c.want)
+        << c.a.az_deg << "," << c.a.el_deg << " and " << c.b.az_deg << "," << c.b.el_deg << " at " << c.resolution;
+  }
+}
+
+TEST(PointingPolicy, a_reading_shows_the_controllers_resolution) {
+  const struct {
+    AzEl reading;
+    double want;
+  } cases[] = {
+      {{123.0, 45.0}, 1.0}, {{-90.0, 0.0}, 1.0},  {{123.1, 45.0}, 0.1}, {{123.0, 45.7}, 0.1},
+      {{0.3, 0.1}, 0.1},    {{12.34, 5.0}, 0.01}, {{12.345, 5.0}, 0.0}, {{101.234567, 5.1}, 0.0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_DOUBLE_EQ(reading_resolution_deg(c.reading), c.want) << c.reading.az_deg << "," << c.reading.el_deg;
+  }
 }
 
 struct Case {
@@ -56,7 +116,7 @@ TEST(PointingPolicy, decides_where_to_point_and_whether_to_send) {
   PointingSettings settings;
   settings.offset = {1.0, -0.5};
   settings.step_deg = 1.0;
-  settings.move_window = MoveWindow{50, 59};
+  settings.move_windows = {MoveWindow{50, 59}};
   settings.min_el_deg = 5.0;
   const RotatorLimits limits{{0.0, 450.0}, {0.0, 80.0}};
   const Case cases[] = {

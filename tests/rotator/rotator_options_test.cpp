@@ -66,14 +66,15 @@ TEST(RotatorOptions, reads_the_pointing_settings) {
   EXPECT_DOUBLE_EQ(take("offset", "-1.5,0.25").settings.offset.az_deg, -1.5);
   EXPECT_DOUBLE_EQ(take("offset", "-1.5,0.25").settings.offset.el_deg, 0.25);
   EXPECT_DOUBLE_EQ(take("step", "0.5").settings.step_deg, 0.5);
-  const auto window = take("move-seconds", "50-59").settings.move_window;
-  ASSERT_TRUE(window);
-  EXPECT_EQ(window->first_second, 50);
-  EXPECT_EQ(window->last_second, 59);
-  const auto across = take("move-seconds", "55-4").settings.move_window;
-  ASSERT_TRUE(across);
-  EXPECT_EQ(across->first_second, 55);
-  EXPECT_EQ(across->last_second, 4);
+  const auto window_text = [](const std::vector<MoveWindow>& windows) {
+    std::string text;
+    for (const auto& w : windows) text += std::to_string(w.first_second) + "-" + std::to_string(w.last_second) + ";";
+    return text;
+  };
+  EXPECT_EQ(window_text(take("move-seconds", "50-59").settings.move_windows), "50-59;");
+  EXPECT_EQ(window_text(take("move-seconds", "55-4").settings.move_windows), "55-4;");
+  EXPECT_EQ(window_text(take("move-seconds", "25-29,55-59").settings.move_windows), "25-29;55-59;");
+  EXPECT_EQ(window_text(take("move-seconds", "0-0,58-1,30-30").settings.move_windows), "0-0;58-1;30-30;");
   const auto az = take("az-range", "0,450").settings.az_range;
   ASSERT_TRUE(az);
   EXPECT_DOUBLE_EQ(az->max_deg, 450.0);
@@ -100,6 +101,8 @@ TEST(RotatorOptions, refuses_malformed_values_saying_what_is_accepted) {
       {"offset", "0,nan"},       {"step", "0"},             {"step", "-1"},
       {"step", "91"},            {"step", "1deg"},          {"move-seconds", "50"},
       {"move-seconds", "50-60"}, {"move-seconds", "a-b"},   {"move-seconds", "-5-10"},
+      {"move-seconds", "50-59,"}, {"move-seconds", ",50-59"}, {"move-seconds", "25-29,,55-59"},
+      {"move-seconds", "25-29,55-60"}, {"move-seconds", "25-29 55-59"},
       {"az-range", "450,0"},     {"az-range", "0,0"},       {"az-range", "0,800"},
       {"el-range", "0"},         {"el-range", "-100,90"},   {"park", "0"},
       {"park", "0,200"},         {"stall", "0"},            {"stall", "inf"},

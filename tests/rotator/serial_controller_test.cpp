@@ -177,7 +177,8 @@ TEST(SerialControllerProgram, help_and_one_line_for_a_bad_option) {
   const std::vector<std::vector<std::string>> bad = {
       {"--no-such-option"}, {"--az-rate"},        {"--az-rate", "0"},       {"--el-rate=fast"},
       {"--start", "460,0"}, {"--start", "10"},    {"--reply-delay", "-1"},  {"--silent=yes"},
-      {"--log="},
+      {"--log="},           {"--reading", "1.5,2"}, {"--reading", "10"},      {"--reading", "10,x"},
+      {"--silent-after", "-1"},
   };
   for (const auto& args : bad) {
     const harness::Result f = run_to_end(args);

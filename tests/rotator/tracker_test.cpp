@@ -273,8 +273,9 @@ TEST(Tracker, gives_up_parking_a_rotator_that_does_not_move_and_still_stops) {
 }
 
 // Parking ends in a bounded time whatever the rotator reads: a reading far
-// beyond any rotator's range (which would otherwise come nearer for ever),
-// and a rotator that goes on creeping nearer.
+// beyond any rotator's range (which would otherwise come nearer for ever, and
+// is no feedback: the stall time ends it), and a rotator that goes on
+// creeping nearer.
 TEST(Tracker, parking_ends_in_bounded_time_whatever_the_rotator_reads) {
   const struct {
     const char* name;
@@ -283,8 +284,9 @@ TEST(Tracker, parking_ends_in_bounded_time_whatever_the_rotator_reads) {
     const char* told_part;
     double most_s;
   } cases[] = {
-      {"a reading of 1e30", {1e30, 0.0}, 1e28, "which is no position", 1.0},
-      {"a reading just past the stops", {735.0, 0.0}, 0.0, "which is no position", 1.0},
+      {"a reading of 1e30", {1e30, 0.0}, 1e28, "outside -360..720, and has not read 180.0,0.0 for 30 s", 30.5},
+      {"a reading just past the stops", {735.0, 0.0}, 0.0,
+       "not parked: it reads 735.0,0.0, azimuth 735 outside -360..720", 30.5},
       {"a creeping rotator", {-180.0, 0.0}, 0.25, "still not at 180.0,0.0 after 900 s", 901.0},
   };
   for (const auto& c : cases) {
@@ -323,7 +325,7 @@ TEST(Tracker, a_lost_rotator_is_left_alone_at_the_end) {
 TEST(Tracker, a_pass_across_north_keeps_every_rule) {
   FakeRotator fake;
   PointingSettings settings;
-  settings.move_window = MoveWindow{50, 59};
+  settings.move_windows = {MoveWindow{50, 59}};
   settings.step_deg = 1.0;
   settings.az_range = AxisRange{0.0, 450.0};
   settings.el_range = AxisRange{0.0, 85.0};
@@ -360,7 +362,7 @@ TEST(Tracker, a_pass_across_north_keeps_every_rule) {
   ASSERT_GT(sent.size(), 100u);
   for (std::size_t i = 0; i < sent.size(); ++i) {
     const auto& s = sent[i];
-    EXPECT_TRUE(in_move_window(s.t, settings.move_window)) << "command at " << s.t - t0;
+    EXPECT_TRUE(in_move_window(s.t, settings.move_windows)) << "command at " << s.t - t0;
     EXPECT_GE(s.at.az_deg, 0.0);
     EXPECT_LE(s.at.az_deg, 450.0);
     EXPECT_GE(s.at.el_deg, 0.0);

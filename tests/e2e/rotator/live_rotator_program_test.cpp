@@ -141,14 +141,18 @@ TEST_F(LiveRotator, a_pass_across_north_on_a_450_degree_rotator_keeps_every_rule
     commands.push_back({r.cmd_time, std::stod(r.cmd_az), std::stod(r.cmd_el), r.state});
   }
   ASSERT_GT(commands.size(), 50u);
-  // Parked before the rise, then (the clock so fast that no time is too
-  // early) to the rise; after the set parked, or on the way to the next rise.
-  EXPECT_EQ(commands.front().state, "parking");
-  EXPECT_DOUBLE_EQ(commands.front().az, 180.0);
+  // Before the rise on the way to it (the clock so fast that no time is
+  // too early), perhaps parked first; after the set parked, or on the way
+  // to the next rise.
+  auto before_rise = commands.begin();
+  if (before_rise->state == "parking") {
+    EXPECT_DOUBLE_EQ(before_rise->az, 180.0);
+    ++before_rise;
+  }
   const auto first_tracking = std::find_if(commands.begin(), commands.end(),
                                            [](const Command& c) { return c.state == "tracking"; });
   ASSERT_NE(first_tracking, commands.end());
-  for (auto c = commands.begin() + 1; c != first_tracking; ++c) EXPECT_EQ(c->state, "positioning") << c->time;
+  for (auto c = before_rise; c != first_tracking; ++c) EXPECT_EQ(c->state, "positioning") << c->time;
   const auto after_set = std::find_if(first_tracking, commands.end(),
                                       [](const Command& c) { return c.state != "tracking"; });
   ASSERT_NE(after_set, commands.end());

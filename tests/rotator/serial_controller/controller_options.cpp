@@ -72,11 +72,26 @@ std::optional<std::string> read_controller_options(const std::vector<std::string
       }
       s.start_az_deg = *az;
       s.start_el_deg = *el;
-    } else if (name == "--reply-delay" || name == "--close-after") {
+    } else if (name == "--reading") {
+      if (!take()) return needs();
+      const auto comma = value.find(',');
+      const auto whole = [](const std::string& text, int& figure) {
+        const auto v = number(text);
+        if (!v || *v != std::floor(*v) || std::fabs(*v) > 9999.0) return false;
+        figure = static_cast<int>(*v);
+        return true;
+      };
+      int az = 0, el = 0;
+      if (comma == std::string::npos || !whole(value.substr(0, comma), az) || !whole(value.substr(comma + 1), el)) {
+        return bad("AZ,EL in whole degrees (-9999 to 9999)");
+      }
+      s.reading = std::pair{az, el};
+    } else if (name == "--reply-delay" || name == "--close-after" || name == "--silent-after") {
       if (!take()) return needs();
       const auto seconds = number(value);
       if (!seconds || *seconds < 0.0) return bad("a number of seconds, 0 or more");
       if (name == "--reply-delay") s.reply_delay_s = *seconds;
+      else if (name == "--silent-after") s.silent_after_s = *seconds;
       else s.close_after_s = *seconds;
     } else {
       return "unknown option '" + args[i] + "'; see --help";
@@ -100,6 +115,9 @@ std::string controller_help_text() {
          "  --el-rate DEG         elevation slew rate in degrees a second (default 1)\n"
          "  --start AZ,EL         the position at the start (default 0,0)\n"
          "  --silent              never answer (commands are still obeyed)\n"
+         "  --silent-after SEC    answer for SEC seconds after the start, then never\n"
+         "  --reading AZ,EL       answer every reading with AZ,EL (whole degrees, any\n"
+         "                        figures, also impossible ones), wherever it points\n"
          "  --reply-delay SEC     send every answer SEC seconds late\n"
          "  --garbage             answer with noise instead of the answer\n"
          "  --close-after SEC     close the port SEC seconds after the start\n"

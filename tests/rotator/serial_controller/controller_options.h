@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace moontrack::rotator::test {
@@ -18,6 +19,8 @@ struct ControllerSettings {
   double start_az_deg = 0.0;
   double start_el_deg = 0.0;
   bool silent = false;
+  std::optional<double> silent_after_s;  // answers until then, never after
+  std::optional<std::pair<int, int>> reading;  // every reading answers this, whatever the position
   bool garbage = false;
   double reply_delay_s = 0.0;
   std::optional<double> close_after_s;

@@ -242,13 +242,33 @@ class Controller {
     const double now = steady_seconds();
     model_.advance(now);
     log_.write(model_, "rx", line);
-    const auto answer = model_.command(line, now);
-    if (!answer || settings_.silent) return;
+    auto answer = model_.command(line, now);
+    const bool silent =
+        settings_.silent || (settings_.silent_after_s && now - start_s_ >= *settings_.silent_after_s);
+    if (!answer || silent) return;
+    if (settings_.reading) answer = fixed_reading(*answer);
     // Answers leave in order, each at least the delay after its command.
     double due = now + settings_.reply_delay_s;
     if (!due_.empty()) due = std::fmax(due, due_.back().due_s);
     due_.push_back({due, settings_.garbage ? std::string(noise) : *answer});
     send_due_answers(now);
+  }
+
+  // A reading's answer with the fixed figures of --reading; any other
+  // answer as it is.
+  std::string fixed_reading(const std::string& answer) const {
+    const auto figure = [](int value) {
+      char text[16];
+      std::snprintf(text, sizeof text, "%03d", value);
+      return std::string(text);
+    };
+    const std::string az = "AZ=" + figure(settings_.reading->first);
+    const std::string el = "EL=" + figure(settings_.reading->second);
+    if (answer.rfind("AZ=", 0) == 0) {
+      return answer.find("EL=") != std::string::npos ? az + "  " + el + "\r\n" : az + "\r\n";
+    }
+    if (answer.rfind("EL=", 0) == 0) return el + "\r\n";
+    return answer;
   }
 
   void send_due_answers(double now) {

@@ -15,9 +15,10 @@
 //     own finite rate straight toward the target along that range (a move to
 //     10 from 440 goes down through 180, never through the stop at 0/450);
 //     readings in whole degrees.
-//   - faults: never answering, answering late, answering with noise, and the
-//     port going away (after some seconds or at SIGUSR1), as an unplugged
-//     USB adapter would.
+//   - faults: never answering (from the start or after some seconds),
+//     answering late, answering with noise, readings fixed at figures that
+//     may be no position, and the port going away (after some seconds or at
+//     SIGUSR1), as an unplugged USB adapter would.
 // What it does not: the speed selected by Xn (the rates are the options'),
 // acceleration, overlap indication, calibration (O, F), timed tracking
 // (T, N), the 450/360 mode switch, the south-stop mode, echo, and any baud
