@@ -34,6 +34,7 @@ struct TrackerStatus {
   std::optional<AzEl> command;      // the last command sent since the rotator was opened
   double command_time_s = 0.0;      // when it was sent
   std::optional<AzEl> reading;      // the rotator's position read at the last update
+  std::optional<std::string> reading_doubt;  // why `reading` is not believed (then not used)
   bool stalled = false;             // no motion toward `command` for the stall time
   unsigned long commands_sent = 0;  // over the run
 };
