@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,10 +51,19 @@ void warn_on_stderr(LiveRotator* rotator) {
   for (const std::string& w : rotator->take_warnings()) std::fprintf(stderr, "%s: %s\n", program_name, w.c_str());
 }
 
-// How long a line waits for the rotator to take up its update, so that the
-// line shows the rotator at that update; a rotator slower than this shows
-// the update before.
-constexpr double line_settle_s = 0.5;
+// How long a single update (--once) waits for the rotator to take it up, so
+// that its one line shows the rotator at that update. Other lines never
+// wait: each shows the last status the rotator's thread has, and its age.
+constexpr double once_settle_s = 5.0;
+
+// The rotator's columns of the line at `instant`.
+std::string rotator_columns(const LiveRotator& rotator, double instant) {
+  // The instant first: a status taken up in between is then only said to be
+  // older than it is.
+  const std::optional<double> at = rotator.status_time();
+  const rotator::TrackerStatus status = rotator.status();
+  return rotator_fields(status, at ? std::optional<double>(instant - *at) : std::nullopt);
+}
 
 // Waits for the first update's instant (under a second at the clock's
 // rate), letting the stop signals through.
@@ -86,8 +96,8 @@ int run_lines(const LivePlan& plan, const LiveClock& clock, const sys::SignalSet
     std::string line = record_line(state);
     if (rotator != nullptr) {
       rotator->update(state, plan, clock_real_seconds(clock));
-      rotator->settle(state.at, line_settle_s);
-      line += rotator_fields(rotator->status());
+      if (c.once) rotator->settle(state.at, once_settle_s);
+      line += rotator_columns(*rotator, state.at);
       warn_on_stderr(rotator);
     }
     if (!out.write(line + "\n")) {
@@ -141,7 +151,7 @@ int run_screen(const LivePlan& plan, const LiveClock& clock, const sys::SignalSe
     if (rotator != nullptr) {
       rotator->update(state, plan, clock_real_seconds(clock));
       for (const std::string& w : rotator->take_warnings()) last_warning = w;
-      const auto own = rotator_rows(rotator->name(), rotator->status(), last_warning);
+      const auto own = rotator_rows(rotator->name(), rotator->status(), last_warning, screen_width);
       for (std::size_t i = 0; i < own.size(); ++i) {
         rows[rotator_first_row + i] = own[i];
         rows[rotator_first_row + i].resize(screen_width, ' ');
@@ -183,10 +193,16 @@ int run_screen(const LivePlan& plan, const LiveClock& clock, const sys::SignalSe
   }
   if (rotator != nullptr) {
     // The rotator is stopped and closed before the terminal is given back;
-    // parking may take a while, so the screen says so.
-    if (status == 0 && plan.config.rotator.pointing.park_on_exit && !rows.empty()) {
-      rows[rotator_first_row + 2] = "Parking the rotator before the end...";
-      rows[rotator_first_row + 2].resize(screen_width, ' ');
+    // parking may take a while, so the screen says so, and only to a
+    // rotator that is there: a lost one is shown as the status has it.
+    if (status == 0 && !rows.empty()) {
+      const rotator::TrackerStatus last = rotator->status();
+      auto own = rotator_rows(rotator->name(), last, last_warning, screen_width);
+      if (last.connected && plan.config.rotator.pointing.park_on_exit) own[2] = "Parking the rotator before the end...";
+      for (std::size_t i = 0; i < own.size(); ++i) {
+        rows[rotator_first_row + i] = own[i];
+        rows[rotator_first_row + i].resize(screen_width, ' ');
+      }
       out.write(screen_frame(rows, first));
     }
     // A second end signal, or q (or Ctrl+C, Ctrl+\\) typed meanwhile, cuts

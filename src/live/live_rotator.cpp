@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <thread>
@@ -10,6 +11,7 @@
 #include "ephemeris/ephemeris_constants.h"
 #include "ephemeris/moon_topocentric.h"
 #include "live/iso_time.h"
+#include "live/rotator_text.h"
 
 namespace moontrack {
 
@@ -157,35 +159,118 @@ std::vector<rotator::AzimuthSample> pass_azimuths(const LiveState& state, const 
   return samples;
 }
 
-std::vector<std::string> rotator_rows(const std::string& name, const rotator::TrackerStatus& s,
-                                      const std::string& last_warning) {
-  std::vector<std::string> rows(3);
-  std::string what = state_word(s);
-  for (char& c : what) c = static_cast<char>(c - 'a' + 'A');
-  if (!s.connected) {
-    what += " (" + (s.fault ? s.fault->text : std::string()) + "), reopening every " + fixed(s.retry_pause_s, 0) + " s";
+namespace {
+
+// The rotator's row 0 is "Rotator    <name>  <what it does>".
+constexpr std::size_t name_column = 11;
+// The name keeps at least this much of itself; the reason gives way below it.
+constexpr std::size_t least_name = 12;
+
+// The device's name in `width` columns: "model 603 (GS-232B) at " kept whole
+// when the path still has room, the path shortened in its middle; in less
+// room the path alone.
+std::string fitted_name(const std::string& name, std::size_t width) {
+  if (name.size() <= width) return name;
+  const std::size_t at = name.find(" at ");
+  if (at != std::string::npos) {
+    const std::size_t head = at + 4;
+    if (head + least_name <= width) return name.substr(0, head) + shorten_middle(name.substr(head), width - head);
+    return shorten_middle(name.substr(head), width);
   }
-  if (s.connected && s.limited) what += " (at its limits)";
-  rows[0] = "Rotator    " + name + "  " + what;
-  std::string r = "Target  ";
-  r += s.wanted ? angle(s.wanted->az_deg) + " " + angle(s.wanted->el_deg) : std::string("-");
-  r += "   Sent  ";
-  r += s.command ? angle(s.command->az_deg) + " " + angle(s.command->el_deg) + " " +
+  return shorten_middle(name, width);
+}
+
+// What the rotator does, in capitals, with why: "LOST (Communication timed
+// out), reopening every 1 s". Only the reason is shortened, and only so far
+// that the whole fits in `width`.
+std::string what_it_does(const rotator::TrackerStatus& s, std::size_t width) {
+  std::string word = state_word(s);
+  for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::string before = word, reason, after;
+  if (!s.connected) {
+    before += " (";
+    reason = s.fault ? s.fault->text : std::string();
+    after = "), reopening every " + fixed(s.retry_pause_s, 0) + " s";
+  } else {
+    if (s.limited) before += " (at its limits)";
+    if (s.reading_doubt) {
+      before += ", reading ignored (";
+      reason = *s.reading_doubt;
+      after = ")";
+    }
+  }
+  const std::size_t fixed_part = before.size() + after.size();
+  if (fixed_part + reason.size() > width) reason = shorten_end(reason, width > fixed_part ? width - fixed_part : 0);
+  return before + reason + after;
+}
+
+// An azimuth as the screen shows it, with its compass bearing beside it when
+// the figure is not one already ("427.3°=67.3°").
+std::string azimuth(double az_deg, bool with_bearing) {
+  std::string text = angle(az_deg);
+  if (with_bearing && differs_from_bearing(az_deg, 1)) text += "=" + angle(compass_bearing(az_deg, 1));
+  return text;
+}
+
+// Row 1 with the gaps and the bearings given. `bearings`: on the target, the
+// command and the reading, in that order.
+std::string positions_row(const rotator::TrackerStatus& s, bool wide, const bool (&bearings)[3]) {
+  const std::string label_gap = wide ? "  " : " ";
+  const std::string between = wide ? "   " : "  ";
+  std::string r = "Target" + label_gap;
+  r += s.wanted ? azimuth(s.wanted->az_deg, bearings[0]) + " " + angle(s.wanted->el_deg) : std::string("-");
+  r += between + "Sent" + label_gap;
+  r += s.command ? azimuth(s.command->az_deg, bearings[1]) + " " + angle(s.command->el_deg) + " " +
                        format_clock(std::floor(s.command_time_s))
                  : std::string("-");
-  r += "   Reads  ";
-  r += s.reading ? angle(s.reading->az_deg) + " " + angle(s.reading->el_deg) : std::string("-");
-  rows[1] = r;
-  rows[2] = last_warning.empty() ? std::string() : "! " + last_warning;
+  r += between + "Reads" + label_gap;
+  if (s.reading) {
+    // A reading not believed is marked; row 0 says why.
+    if (s.reading_doubt) r += "!";
+    r += azimuth(s.reading->az_deg, bearings[2]) + " " + angle(s.reading->el_deg);
+  } else {
+    r += "-";
+  }
+  return r;
+}
+
+}  // namespace
+
+std::vector<std::string> rotator_rows(const std::string& name, const rotator::TrackerStatus& s,
+                                      const std::string& last_warning, std::size_t width) {
+  std::vector<std::string> rows(3);
+  // The state and its reason whole; the name takes what is left.
+  const std::size_t room = width > name_column + 2 ? width - name_column - 2 : 0;
+  const std::string what = what_it_does(s, room > least_name ? room - least_name : 0);
+  const std::size_t name_room = room > what.size() ? room - what.size() : 0;
+  rows[0] = shorten_end("Rotator    " + fitted_name(name, std::max(name_room, least_name)) + "  " + what, width);
+
+  // The bearings as far as they fit: the reading's first, then the
+  // command's, then the target's (the Moon's azimuth is on the screen above).
+  struct Layout {
+    bool wide;
+    bool bearings[3];
+  };
+  constexpr Layout layouts[] = {
+      {true, {true, true, true}},   {false, {true, true, true}}, {false, {false, true, true}},
+      {false, {false, false, true}}, {false, {false, false, false}},
+  };
+  for (const Layout& l : layouts) {
+    rows[1] = positions_row(s, l.wide, l.bearings);
+    if (rows[1].size() <= width) break;
+  }
+  rows[1] = shorten_end(rows[1], width);
+  rows[2] = last_warning.empty() ? std::string() : shorten_end("! " + last_warning, width);
   return rows;
 }
 
 std::string rotator_header() {
   return ",rot_target_az_deg,rot_target_el_deg,rot_cmd_az_deg,rot_cmd_el_deg,rot_cmd_utc,"
-         "rot_az_deg,rot_el_deg,rot_state,rot_commands";
+         "rot_az_deg,rot_el_deg,rot_state,rot_commands,"
+         "rot_target_bearing_deg,rot_cmd_bearing_deg,rot_bearing_deg,rot_reading_doubt,rot_status_age_s";
 }
 
-std::string rotator_fields(const rotator::TrackerStatus& s) {
+std::string rotator_fields(const rotator::TrackerStatus& s, std::optional<double> age_s) {
   std::string l;
   const auto add = [&l](const std::string& field) {
     l += ',';
@@ -201,6 +286,16 @@ std::string rotator_fields(const rotator::TrackerStatus& s) {
   add(s.reading ? fixed(s.reading->el_deg, 2) : "");
   add(state_word(s));
   add(std::to_string(s.commands_sent));
+  add(s.wanted ? fixed(compass_bearing(s.wanted->az_deg, 2), 2) : "");
+  add(s.command ? fixed(compass_bearing(s.command->az_deg, 2), 2) : "");
+  add(s.reading ? fixed(compass_bearing(s.reading->az_deg, 2), 2) : "");
+  // The reason is free text: a comma in it would split the column.
+  std::string doubt = s.reading_doubt.value_or("");
+  for (char& c : doubt) {
+    if (c == ',') c = ';';
+  }
+  add(doubt);
+  add(age_s ? fixed(*age_s, 1) : "");
   return l;
 }
 

@@ -4,6 +4,7 @@
 // lines, parked, stopped and closed at the end.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,6 +42,8 @@ class LiveRotator {
   void settle(double instant, double limit_s) const;
 
   rotator::TrackerStatus status() const { return worker_->status(); }
+  // The instant of the update that status is of (none before the first).
+  std::optional<double> status_time() const { return worker_->status_time(); }
   const std::string& name() const { return name_; }
 
   // The warnings since the last call, as one line each ("06:12:03 rotator
@@ -91,14 +94,26 @@ class LiveRotator {
 std::vector<rotator::AzimuthSample> pass_azimuths(const LiveState& state, const LivePlan& plan,
                                                   double& pass_end);
 
-// The three screen rows of the rotator, code page 437: which rotator and
-// what it does; where it should point, the last command and its reading;
-// the last warning.
+// Given: the rotator's `name`, its `status`, the `last_warning` (may be
+//   empty) and the `width` of a row.
+// Returns: the three screen rows of the rotator, code page 437, none longer
+//   than `width`: which rotator and what it does, with why (lost and the
+//   fault, a reading ignored and the doubt); where it should point, the
+//   last command and its time, and the reading (marked "!" when ignored),
+//   each azimuth with its compass bearing where the figure is not one
+//   ("427.3°=67.3°"); the last warning.
+// Notes: 1. The name gives way first (shortened in its middle), then the
+//   bearings (the target's first), then the reason (shortened at its end);
+//   the state word is always whole.
 std::vector<std::string> rotator_rows(const std::string& name, const rotator::TrackerStatus& status,
-                                      const std::string& last_warning);
+                                      const std::string& last_warning, std::size_t width);
 
-// The columns the lines gain with a rotator, each with its leading comma.
+// The columns the lines gain with a rotator, each with its leading comma:
+// target, command and its time, reading, state, commands sent; then the
+// three azimuths as compass bearings, why the reading is ignored (empty when
+// it is not) and `age_s`, how old the status is at the line's instant
+// (run-clock seconds; empty before the first status).
 std::string rotator_header();
-std::string rotator_fields(const rotator::TrackerStatus& status);
+std::string rotator_fields(const rotator::TrackerStatus& status, std::optional<double> age_s);
 
 }  // namespace moontrack

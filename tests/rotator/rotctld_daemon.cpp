@@ -61,8 +61,14 @@ int pick_loopback_port() {
 }
 
 RotctldDaemon::RotctldDaemon(const std::string& rotctld, int port, const std::vector<std::string>& settings)
+    : RotctldDaemon(rotctld, port, {"-m", "1"}, settings) {}
+
+RotctldDaemon::RotctldDaemon(const std::string& rotctld, int port, const std::vector<std::string>& rotator,
+                             const std::vector<std::string>& settings)
     : port_(port) {
-  std::vector<std::string> arguments{"-m", "1", "-T", "127.0.0.1", "-t", std::to_string(port)};
+  std::vector<std::string> arguments = rotator;
+  for (const char* word : {"-T", "127.0.0.1", "-t"}) arguments.push_back(word);
+  arguments.push_back(std::to_string(port));
   for (const auto& setting : settings) {
     arguments.push_back("-C");
     arguments.push_back(setting);

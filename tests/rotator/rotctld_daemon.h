@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Hamlib's rotctld with the dummy rotator on a loopback port the test picks,
+// Hamlib's rotctld with the dummy rotator (or another) on a loopback port the test picks,
 // started, killed and restarted as the tests need it.
 #pragma once
 
@@ -24,6 +24,10 @@ class RotctldDaemon {
   // waits until it accepts connections (at most five seconds). running()
   // says whether it did.
   RotctldDaemon(const std::string& rotctld, int port, const std::vector<std::string>& settings = {});
+  // The same in front of another rotator: `rotator` stands for "-m 1"
+  // ({"-m", "603", "-r", "/dev/pts/7"}: a serial controller).
+  RotctldDaemon(const std::string& rotctld, int port, const std::vector<std::string>& rotator,
+                const std::vector<std::string>& settings);
   // Ends it with SIGTERM and waits for it.
   ~RotctldDaemon();
   RotctldDaemon(const RotctldDaemon&) = delete;

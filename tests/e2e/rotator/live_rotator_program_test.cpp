@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "e2e/live_program.h"
+#include "e2e/rotator/thread_signals.h"
 #include "support/program_command.h"
 #include "rotator/rotator_device.h"
 #include "rotator/rotctld_daemon.h"
@@ -35,33 +36,49 @@ using harness::split_lines;
 // north, westward.
 const std::vector<std::string> station{"--locator", "QF22"};
 
-// The rotator columns at the end of every line.
+// The rotator's columns of every line, found by their names in the header.
 struct RotatorFields {
   std::string time;
   std::string cmd_az, cmd_el, cmd_time, az, el, state;
   unsigned long commands = 0;
+  std::string bearing, reading_doubt, status_age;
 };
-
-std::optional<RotatorFields> rotator_split_fields(const std::string& line) {
-  const auto f = split_fields(line);
-  if (f.size() < 10 || f[0].empty() || f[0][0] < '0' || f[0][0] > '9') return std::nullopt;
-  const std::size_t n = f.size();
-  RotatorFields r;
-  r.time = f[0];
-  r.cmd_az = f[n - 7];
-  r.cmd_el = f[n - 6];
-  r.cmd_time = f[n - 5];
-  r.az = f[n - 4];
-  r.el = f[n - 3];
-  r.state = f[n - 2];
-  r.commands = std::stoul(f[n - 1]);
-  return r;
-}
 
 std::vector<RotatorFields> records_of(const std::string& out) {
   std::vector<RotatorFields> records;
-  for (const auto& line : split_lines(out, "\n")) {
-    if (auto r = rotator_split_fields(line)) records.push_back(*r);
+  const auto lines = split_lines(out, "\n");
+  if (lines.empty()) return records;
+  const auto header = split_fields(lines[0]);
+  const auto column = [&header](const std::string& name) {
+    const auto at = std::find(header.begin(), header.end(), name);
+    return at == header.end() ? header.size() : static_cast<std::size_t>(at - header.begin());
+  };
+  const std::size_t cmd_az = column("rot_cmd_az_deg"), cmd_el = column("rot_cmd_el_deg"),
+                    cmd_time = column("rot_cmd_utc"), az = column("rot_az_deg"), el = column("rot_el_deg"),
+                    state = column("rot_state"), commands = column("rot_commands"),
+                    bearing = column("rot_bearing_deg"), doubt = column("rot_reading_doubt"),
+                    age = column("rot_status_age_s");
+  const auto field = [](const std::vector<std::string>& f, std::size_t i) {
+    return i < f.size() ? f[i] : std::string();
+  };
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const auto f = split_fields(lines[i]);
+    // A line cut short by the end of the run has not all its columns.
+    if (f.size() != header.size() || f[0].empty() || f[0][0] < '0' || f[0][0] > '9') continue;
+    RotatorFields r;
+    r.time = f[0];
+    r.cmd_az = field(f, cmd_az);
+    r.cmd_el = field(f, cmd_el);
+    r.cmd_time = field(f, cmd_time);
+    r.az = field(f, az);
+    r.el = field(f, el);
+    r.state = field(f, state);
+    const std::string n = field(f, commands);
+    r.commands = n.empty() ? 0 : std::stoul(n);
+    r.bearing = field(f, bearing);
+    r.reading_doubt = field(f, doubt);
+    r.status_age = field(f, age);
+    records.push_back(r);
   }
   return records;
 }
@@ -120,9 +137,9 @@ TEST_F(LiveRotator, a_pass_across_north_on_a_450_degree_rotator_keeps_every_rule
   EXPECT_EQ(run.err(), "");
 
   const auto header = split_fields(split_lines(run.out(), "\n").at(0));
-  ASSERT_GE(header.size(), 9u);
-  EXPECT_EQ(header[header.size() - 7], "rot_cmd_az_deg");
-  EXPECT_EQ(header[header.size() - 1], "rot_commands");
+  ASSERT_GE(header.size(), 14u);
+  EXPECT_EQ(header[header.size() - 12], "rot_cmd_az_deg");
+  EXPECT_EQ(header[header.size() - 6], "rot_commands");
 
   struct Command {
     std::string time;
@@ -262,27 +279,6 @@ TEST_F(LiveRotator, sigterm_stops_the_rotator_and_restores_the_terminal) {
   EXPECT_NEAR(second.el_deg, first.el_deg, 0.01);
 }
 
-// The end signals blocked in every thread of the program but while its own
-// thread waits (from /proc: SigBlk of each task), so that none can land in
-// the rotator's worker in the middle of its Hamlib I/O.
-std::vector<std::string> threads_taking_end_signals(int pid) {
-  std::vector<std::string> open_to_them;
-  const unsigned long long end_signals =
-      (1ULL << (SIGINT - 1)) | (1ULL << (SIGQUIT - 1)) | (1ULL << (SIGTERM - 1)) | (1ULL << (SIGHUP - 1));
-  const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
-  for (const auto& task : std::filesystem::directory_iterator(tasks)) {
-    if (task.path().filename() == std::to_string(pid)) continue;  // the program's own thread
-    std::ifstream status(task.path() / "status");
-    std::string line;
-    while (std::getline(status, line)) {
-      if (line.rfind("SigBlk:", 0) != 0) continue;
-      const unsigned long long blocked = std::stoull(line.substr(7), nullptr, 16);
-      if ((blocked & end_signals) != end_signals) open_to_them.push_back(task.path().filename());
-    }
-  }
-  return open_to_them;
-}
-
 // A stop signal is taken by the program's own thread, never by the
 // rotator's worker: the rotator is stopped, not lost, at a real-time pace
 // and at twenty times it.
@@ -381,8 +377,11 @@ TEST_F(LiveRotator, a_daemon_reporting_a_huge_azimuth_range_is_clamped_and_stops
 
   {
     Child lines(live_program(run_args));
-    ASSERT_TRUE(lines.read_until([&] { return records_of(lines.result().out).size() >= 2; }, 20s))
-        << lines.err();
+    // A line shows the rotator's last status: the first may come before its first command.
+    ASSERT_TRUE(lines.read_until([&] {
+      const auto r = records_of(lines.result().out);
+      return r.size() >= 2 && !r.back().cmd_az.empty();
+    }, 20s)) << lines.err();
     lines.signal(SIGTERM);
     EXPECT_TRUE(lines.ended_within(1000ms)) << "SIGTERM did not end the run within 1 s";
     lines.wait(10s);
@@ -390,7 +389,9 @@ TEST_F(LiveRotator, a_daemon_reporting_a_huge_azimuth_range_is_clamped_and_stops
     const auto err = split_lines(lines.err(), "\n");
     ASSERT_EQ(err.size(), 1u) << lines.err();
     EXPECT_NE(err[0].find(warning), std::string::npos) << err[0];
-    const auto records = records_of(lines.out());
+    auto records = records_of(lines.out());
+    records.erase(std::remove_if(records.begin(), records.end(), [](const RotatorFields& r) { return r.cmd_az.empty(); }),
+                  records.end());
     ASSERT_FALSE(records.empty());
     // The Moon's azimuth (354.47) in some turn inside the clamped range.
     const double cmd_az = std::stod(records.front().cmd_az);

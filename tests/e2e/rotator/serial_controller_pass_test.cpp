@@ -125,7 +125,9 @@ TEST_F(SerialPass, a_pass_across_north_stays_on_the_controllers_own_range_and_on
   EXPECT_LT(commands.back().az, 300);
 
   // From the rise on the controller's reading is within 2 degrees of the
-  // Moon on both axes (as bearings: 427 is 67).
+  // Moon on both axes (as bearings: 427 is 67). A line shows the last status
+  // the rotator's thread has, which may be an update or two old: the reading
+  // is compared with the Moon of the line it was read for.
   const auto lines = harness::split_lines(run.out(), "\n");
   ASSERT_FALSE(lines.empty());
   const auto header = harness::split_fields(lines.front());
@@ -136,21 +138,31 @@ TEST_F(SerialPass, a_pass_across_north_stays_on_the_controllers_own_range_and_on
   };
   const std::size_t moon_az_at = column("az_deg"), moon_el_at = column("el_refracted_deg");
   const std::size_t reads_az_at = column("rot_az_deg"), reads_el_at = column("rot_el_deg");
-  int lines_up = 0;
+  const std::size_t age_at = column("rot_status_age_s");
+  std::vector<std::vector<std::string>> records;
   for (std::size_t i = 1; i < lines.size(); ++i) {
-    const auto f = harness::split_fields(lines[i]);
+    auto f = harness::split_fields(lines[i]);
+    if (f.size() == header.size()) records.push_back(std::move(f));
+  }
+  int lines_up = 0;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const auto& f = records[i];
+    if (f[reads_az_at].empty() || f[age_at].empty()) continue;
+    const auto back = static_cast<std::size_t>(std::lround(std::stod(f[age_at]) / 60.0));
+    if (back > i) continue;
+    const auto& then = records[i - back];
     // The refracted elevation is left empty with the Moon well below the
     // horizon.
-    if (f.size() != header.size() || f[reads_az_at].empty() || f[moon_el_at].empty()) continue;
-    const double moon_az = std::stod(f[moon_az_at]);
-    const double moon_el = std::stod(f[moon_el_at]);
+    if (then[moon_el_at].empty()) continue;
+    const double moon_az = std::stod(then[moon_az_at]);
+    const double moon_el = std::stod(then[moon_el_at]);
     if (moon_el < 0.0) continue;
     ++lines_up;
     const double reads_az = std::stod(f[reads_az_at]);
     const double reads_el = std::stod(f[reads_el_at]);
     const double az_miss = std::fabs(std::remainder(reads_az - moon_az, 360.0));
-    EXPECT_LE(az_miss, 2.0) << f[0] << ": reads " << reads_az << ", the Moon at " << moon_az;
-    EXPECT_LE(std::fabs(reads_el - moon_el), 2.0) << f[0] << ": reads " << reads_el << ", the Moon at " << moon_el;
+    EXPECT_LE(az_miss, 2.0) << then[0] << ": reads " << reads_az << ", the Moon at " << moon_az;
+    EXPECT_LE(std::fabs(reads_el - moon_el), 2.0) << then[0] << ": reads " << reads_el << ", the Moon at " << moon_el;
   }
   EXPECT_GT(lines_up, 500);
 }
