@@ -4,6 +4,7 @@
 // one (no clearing, so nothing flickers).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,27 @@ namespace moontrack {
 inline constexpr int screen_rows = 24;
 inline constexpr int screen_width = 79;
 
+// The row of the rehearsal banner, and the first of the rotator's three
+// rows at the foot of the screen.
+inline constexpr std::size_t banner_row = 1;
+inline constexpr std::size_t rotator_row = 19;
+
+// Returns: whether the run's clock is not the real one (--at given, or a
+// speed other than 1): a rehearsal, which the screen says in a banner.
+bool is_rehearsal(const LiveSettings& c);
+
 // The rows of one update, as code page 437 bytes, each exactly
 // screen_width characters (padded with blanks).
 std::vector<std::string> render_screen(const LiveState& s, const LivePlan& plan);
+
+// Given: the full screen's rows and the terminal's size. Returns: the rows
+// as they are, on a terminal of at least screen_rows rows and more than
+// screen_width columns; on a smaller one a line that says so, then as many
+// of the most important non-empty rows as fit below it, in their screen
+// order, each cut to one column less than the terminal's width (so the
+// terminal never wraps a row by itself).
+std::vector<std::string> fit_screen(const std::vector<std::string>& rows, int term_rows,
+                                    int term_columns);
 
 // The bytes that put `rows` on the terminal as UTF-8: the first frame
 // starts where the cursor is; a later one first goes back to the top row of

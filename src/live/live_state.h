@@ -8,7 +8,9 @@
 
 #include "ephemeris/moon_events.h"
 #include "ephemeris/moon_topocentric.h"
+#include "ephemeris/sun_and_phase.h"
 #include "live/live_settings.h"
+#include "sys/local_zone.h"
 
 namespace moontrack {
 
@@ -31,13 +33,23 @@ struct LiveState {
   double path_loss_change_db = 0.0; // path loss against the Moon at perigee
   double doppler_self_hz = 0.0;     // own echo's shift, positive approaching
   MoonEvents events;                // rise, set, mutual window
+  SunAndPhase sun;                  // the Sun at the station, the Moon's phase
+  double libration_spread_hz = 0.0; // own echo's limb-to-limb spread at --freq
+  double path_loss_db = 0.0;        // two-way path loss at --freq, isotropic
+  sys::LocalZone local;             // the system's zone at the instant
   // With a DX station only:
   std::optional<TopocentricMoon> dx;  // the Moon at the DX station
   double doppler_dx_hz = 0.0;         // the DX's signal heard here
   bool up_here = false;               // refracted elevation >= minimum here
   bool up_dx = false;                 // and at the DX
   double polarisation_offset_deg = 0.0;  // spatial offset, (-90, 90]
+  long dx_offset_s = 0;               // the DX's local time minus UTC, by longitude
 };
+
+// Given: an east longitude (degrees). Returns: the offset of the zone its
+// longitude puts it in (s): the nearest whole hour to longitude / 15, as
+// where no zone of the place is known.
+long offset_by_longitude(double east_lon_deg);
 
 // Given: the instant (Unix seconds, UTC) and the plan. Returns the update.
 // Notes:
@@ -46,7 +58,9 @@ struct LiveState {
 //     (positive receding).
 //  2. Echo delay 2 d / c; path loss change 40 log10(d / perigee distance),
 //     the radar equation's fourth power of the distance.
-//  3. The polarisation offset is the difference of the parallactic angles,
+//  3. The libration spread and path loss: ephemeris/libration_spread.h and
+//     ephemeris/path_loss.h, for the station's own echo.
+//  4. The polarisation offset is the difference of the parallactic angles,
 //     here minus DX, folded into (-90, 90] as a linear polarisation repeats
 //     every 180 degrees.
 LiveState compute_live_state(double at, const LivePlan& plan);
