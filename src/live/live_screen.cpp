@@ -117,8 +117,8 @@ std::vector<std::string> render_screen(const LiveState& s, const LivePlan& plan)
     r[15] = pair_row(format("DX Doppler heard here  %+.1f Hz", s.doppler_dx_hz),
                      "Polarisation offset  " +
                          deg(s.polarisation_offset_deg * deg_to_rad, 1, true));
-    r[16] = "Mutual window  " + window_events_text(s);
-    r[17] = std::string("               here ") + up_word(s.up_here) + ", DX " + up_word(s.up_dx);
+    r[16] = "Window     " + window_events_text(s);
+    r[17] = std::string("           here ") + up_word(s.up_here) + ", DX " + up_word(s.up_dx);
   }
   r[23] = "q, Ctrl+C or Ctrl+\\ ends";
   for (std::string& row : r) row.resize(screen_width, ' ');

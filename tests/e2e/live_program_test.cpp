@@ -209,7 +209,7 @@ TEST(LiveProgram, the_screen_is_rewritten_in_place_and_q_restores_the_terminal) 
   EXPECT_NE(test::row_text(vt, 6).find("\u00B0"), std::string::npos);  // the degree glyph
   EXPECT_EQ(test::row_text(vt, 10).rfind("Self-echo Doppler  +", 0), 0u);
   EXPECT_EQ(test::row_text(vt, 12).rfind("Moon       up, sets 03-15 ", 0), 0u);
-  EXPECT_EQ(test::row_text(vt, 16).rfind("Mutual window  ", 0), 0u);
+  EXPECT_EQ(test::row_text(vt, 16).rfind("Window     ", 0), 0u);
   s.send("q");
   const Result r = s.wait();
   EXPECT_EQ(r.exit_status, 0);

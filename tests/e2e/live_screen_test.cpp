@@ -69,7 +69,7 @@ TEST(LiveScreen, on_80x24_the_rows_fit_and_the_events_come_in_time_order) {
   EXPECT_EQ(vt.auto_wraps, 0);
   EXPECT_EQ(vt.scrolls, 0);
   const std::string moon = find_row(vt, "Moon       ");
-  const std::string window = find_row(vt, "Mutual window  ");
+  const std::string window = find_row(vt, "Window     ");
   // The Moon is up and sets before it rises again; the window is closed and
   // opens before it closes.
   EXPECT_EQ(moon.rfind("Moon       up, sets ", 0), 0u) << moon;
@@ -77,11 +77,11 @@ TEST(LiveScreen, on_80x24_the_rows_fit_and_the_events_come_in_time_order) {
   const auto moon_keys = event_keys(moon, {"sets", "rises"});
   ASSERT_EQ(moon_keys.size(), 2u) << moon;
   EXPECT_LT(moon_keys[0], moon_keys[1]) << moon;
-  EXPECT_EQ(window.rfind("Mutual window  closed, opens ", 0), 0u) << window;
+  EXPECT_EQ(window.rfind("Window     closed, opens ", 0), 0u) << window;
   const auto window_keys = event_keys(window, {"opens", "closes"});
   ASSERT_EQ(window_keys.size(), 2u) << window;
   EXPECT_LT(window_keys[0], window_keys[1]) << window;
-  EXPECT_NE(find_row(vt, "               here up, DX below min. el.").size(), 0u);
+  EXPECT_NE(find_row(vt, "           here up, DX below min. el.").size(), 0u);
   EXPECT_NE(find_row(vt, "Local      22:30:0").find("(UTC+01:00)"), std::string::npos);
   EXPECT_NE(find_row(vt, "Local      ").find("DX 16:30:0"), std::string::npos);
   for (const char* start : {"Sun        ", "Path loss  ", "Self-echo Doppler"}) {
@@ -138,7 +138,7 @@ void expect_small_screen(const std::string& bytes, TerminalSize size) {
   EXPECT_EQ(test::row_text(vt, 2).rfind("*** REHEARSAL", 0), 0u);
   EXPECT_NE(find_row(vt, "Azimuth    ").size(), 0u);
   EXPECT_NE(find_row(vt, "Moon       up, sets ").size(), 0u);
-  EXPECT_NE(find_row(vt, "Mutual window  closed").size(), 0u);
+  EXPECT_NE(find_row(vt, "Window     closed").size(), 0u);
   EXPECT_NE(find_row(vt, "DX azimuth ").size(), 0u);
 }
 

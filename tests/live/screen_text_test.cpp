@@ -62,6 +62,14 @@ TEST(ScreenText, names_the_window_and_the_moon_by_where_they_stand) {
   s.events.window_close = now + 30 * hour;
   s.events.window_open = now + 2 * hour;
   EXPECT_EQ(window_events_text(s), "closed, opens 23:30 UTC in 2 h 0 m; closes 03-16 03:30");
+  // The longest a window row can be: both ends on later days, the first
+  // more than a day away; it fits the screen's width behind its label.
+  s.up_dx = true;
+  s.events.window_close = now + 31 * hour + 12 * 60;
+  s.events.window_open = now + 47 * hour;
+  const std::string longest = window_events_text(s);
+  EXPECT_EQ(longest, "OPEN, closes 03-16 04:42 UTC in 31 h 12 m; next opens 03-16 20:30");
+  EXPECT_LE(longest.size() + 11, static_cast<std::size_t>(screen_width));
   s.here.el_refracted_rad = 0.1;
   s.events.rise = now + 13 * hour;
   s.events.set = now + 5 * 60;
