@@ -72,6 +72,21 @@ std::string pair_row(const std::string& left, const std::string& right) {
   return row + right;
 }
 
+// A row made narrower for a small terminal: the blanks that line the
+// second column up at column 40 closed to two, when the row is too wide.
+std::string narrowed(std::string row, std::size_t width) {
+  const std::size_t end = row.find_last_not_of(' ');
+  row.resize(end == std::string::npos ? 0 : end + 1);
+  if (row.size() <= width) return row;
+  std::string out;
+  std::size_t blanks = 0;
+  for (const char ch : row) {
+    blanks = ch == ' ' ? blanks + 1 : 0;
+    if (blanks <= 2) out.push_back(ch);
+  }
+  return out;
+}
+
 }  // namespace
 
 bool is_rehearsal(const LiveSettings& c) { return c.at.has_value() || c.speed != 1.0; }
@@ -82,7 +97,7 @@ std::vector<std::string> render_screen(const LiveState& s, const LivePlan& plan)
   r[0] = pair_row("MOONTRACK-LIVE  the Moon now",
                   format_iso_time(s.at).substr(0, 10) + "  " + format_clock(s.at) + " UTC");
   if (is_rehearsal(c)) {
-    r[banner_row] = format("*** REHEARSAL: not the real time (clock %s, speed %g) ***",
+    r[banner_row] = format("*** REHEARSAL: not the real time (%s, speed %g) ***",
                            c.at ? "from --at" : "from now", c.speed);
   }
   r[2] = "Station    " + c.station_text + "  (" + position_text(c.station) +
@@ -151,7 +166,7 @@ std::vector<std::string> fit_screen(const std::vector<std::string>& rows, int te
   out.push_back(format("Terminal %dx%d, under %dx%d: the main rows only", term_columns,
                        term_rows, screen_width + 1, screen_rows));
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (chosen[i]) out.push_back(rows[i]);
+    if (chosen[i]) out.push_back(narrowed(rows[i], width));
   }
   out.resize(room + 1);
   for (std::string& row : out) row.resize(width, ' ');

@@ -32,8 +32,9 @@ std::vector<std::string> render_screen(const LiveState& s, const LivePlan& plan)
 // as they are, on a terminal of at least screen_rows rows and more than
 // screen_width columns; on a smaller one a line that says so, then as many
 // of the most important non-empty rows as fit below it, in their screen
-// order, each cut to one column less than the terminal's width (so the
-// terminal never wraps a row by itself).
+// order, a row too wide with the blanks before its second column closed
+// to two, then each cut to one column less than the terminal's width (so
+// the terminal never wraps a row by itself).
 std::vector<std::string> fit_screen(const std::vector<std::string>& rows, int term_rows,
                                     int term_columns);
 

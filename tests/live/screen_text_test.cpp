@@ -117,5 +117,18 @@ TEST(ScreenText, a_small_terminal_gets_a_notice_and_the_main_rows_in_screen_orde
   }
 }
 
+TEST(ScreenText, a_narrow_terminal_closes_up_the_second_column_before_cutting) {
+  std::vector<std::string> rows(screen_rows);
+  rows[0] = "MOONTRACK-LIVE  the Moon now";
+  rows[0].resize(40, ' ');
+  rows[0] += "2025-03-14  21:30:01 UTC";
+  rows[6] = "Azimuth    141.729";  // fits as it is: left alone
+  for (std::string& r : rows) r.resize(screen_width, ' ');
+  const auto fitted = fit_screen(rows, 20, 60);
+  EXPECT_EQ(fitted[1].rfind("MOONTRACK-LIVE  the Moon now  2025-03-14  21:30:01 UTC  ", 0), 0u)
+      << fitted[1];
+  EXPECT_EQ(fitted[2].rfind("Azimuth    141.729 ", 0), 0u);
+}
+
 }  // namespace
 }  // namespace moontrack
