@@ -134,11 +134,14 @@ void expect_small_screen(const std::string& bytes, TerminalSize size) {
   EXPECT_EQ(vt.scrolls, 0);
   EXPECT_EQ(test::row_text(vt, 0).rfind("Terminal 60x20, under 80x24", 0), 0u)
       << test::row_text(vt, 0);
-  EXPECT_NE(test::row_text(vt, 1).find("21:30:"), std::string::npos);
+  // The time whole, its row closed up to fit; then the main rows (their
+  // labels closed up too where a row was too wide).
+  EXPECT_NE(test::row_text(vt, 1).find("2025-03-14  21:30:0"), std::string::npos);
+  EXPECT_NE(test::row_text(vt, 1).find(" UTC"), std::string::npos);
   EXPECT_EQ(test::row_text(vt, 2).rfind("*** REHEARSAL", 0), 0u);
-  EXPECT_NE(find_row(vt, "Azimuth    ").size(), 0u);
-  EXPECT_NE(find_row(vt, "Moon       up, sets ").size(), 0u);
-  EXPECT_NE(find_row(vt, "Window     closed").size(), 0u);
+  EXPECT_NE(find_row(vt, "Azimuth  ").find("Elevation  "), std::string::npos);
+  EXPECT_NE(find_row(vt, "Moon  up, sets ").size(), 0u);
+  EXPECT_NE(find_row(vt, "Window  closed, opens ").size(), 0u);
   EXPECT_NE(find_row(vt, "DX azimuth ").size(), 0u);
 }
 
