@@ -122,7 +122,10 @@ TEST(LibrationSpread, agrees_with_the_moon_fixed_direction_differenced_over_a_mi
     const double reference = 4.0 * rate * 1737.4e3 * freq_hz / light_speed_m_s;
     std::printf("libration spread at 1296 MHz: %.3f Hz, Moon-fixed difference %.3f Hz\n",
                 spread, reference);
-    EXPECT_NEAR(spread, reference, 0.1 * reference);
+    // The two agree to a few parts in ten thousand (the physical libration
+    // left out); 2 % still tells a pole put on the wrong side of the
+    // ecliptic's (8 % off here).
+    EXPECT_NEAR(spread, reference, 0.02 * reference);
   }
 }
 
