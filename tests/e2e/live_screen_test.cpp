@@ -156,7 +156,7 @@ TEST(LiveScreen, a_60x20_terminal_gets_a_notice_and_the_main_rows) {
   EXPECT_EQ(s.wait().exit_status, 0);
 }
 
-TEST(LiveScreen, a_terminal_made_smaller_is_redrawn_to_fit_without_piling_up) {
+TEST(LiveScreen, a_terminal_made_smaller_then_larger_is_redrawn_to_fit_without_piling_up) {
   SKIP_WITHOUT_LIVE();
   const TerminalSize small{20, 60};
   Child s(live_program(sked, scratch_folder()).on_terminal({24, 80}));
@@ -169,6 +169,20 @@ TEST(LiveScreen, a_terminal_made_smaller_is_redrawn_to_fit_without_piling_up) {
       << s.screen();
   s.drain(std::chrono::milliseconds(100));
   expect_small_screen(since_last_clear(s.screen()), small);
+  // And back to the whole screen when the terminal grows again.
+  const std::size_t small_end = s.screen().size();
+  s.resize({24, 80});
+  // (a row the small screen closes up)
+  ASSERT_TRUE(
+      s.read_until("MHz                 Minimum", std::chrono::milliseconds(20000), small_end))
+      << s.screen();
+  s.drain(std::chrono::milliseconds(100));
+  const test::VtScreen whole = screen_of(since_last_clear(s.screen()), {24, 80});
+  EXPECT_EQ(whole.auto_wraps, 0);
+  EXPECT_EQ(whole.scrolls, 0);
+  EXPECT_EQ(test::row_text(whole, 0).rfind("MOONTRACK-LIVE  the Moon now            ", 0), 0u)
+      << test::row_text(whole, 0);
+  EXPECT_EQ(test::row_text(whole, 16).rfind("Window     closed", 0), 0u);
   s.send("q");
   EXPECT_EQ(s.wait().exit_status, 0);
 }
