@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The live screen: 24 rows of at most 79 characters in the PC character set,
 // rewritten in place once an update, each row written whole over the last
-// one (no clearing, so nothing flickers).
+// one (no clearing, so nothing flickers). A terminal smaller than that gets
+// the rows that matter most, cut to fit; only a new size (or a stop and
+// continue) clears it and draws again from the top.
 #pragma once
 
 #include <cstddef>
