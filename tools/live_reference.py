@@ -30,6 +30,13 @@
       az_deg,alt_deg,topo_distance_km at that instant, the date given to
       the microsecond (for instants a second apart).
 
+  live_reference.py sun
+      lat_deg,lon_deg,height_m,ut_unix,delta_t_s,sun_alt_deg,
+      sun_moon_separation_deg,moon_illuminated_fraction: the Sun's geometric
+      altitude and its separation from the Moon seen from the station, and
+      the Moon's lit fraction seen from the Earth's centre, every 11 days
+      and some hours from 1950 to 2050 at the stations of `positions`.
+
 PyEphem reads its dates as UT; delta_t_s is its own TT-UT there, so a test
 can put ERFA on the same two time scales. Exits 77 when ephem is missing.
 """
@@ -189,6 +196,19 @@ def crossings(h0_deg, station):
         print(f"{unix:.1f},{dt:.4f},{found[True]},{found[False]}")
 
 
+def sun():
+    for unix in instants(11.3):
+        for lat, lon, height in STATIONS[1:-1]:
+            o = observer(lat, lon, height, unix)
+            s = ephem.Sun(o)
+            m = ephem.Moon(o)
+            separation = ephem.separation((s.az, s.alt), (m.az, m.alt))
+            lit = ephem.Moon(djd(unix)).moon_phase
+            dt = ephem.delta_t(djd(unix))
+            print(f"{lat},{lon},{height},{unix:.1f},{dt:.4f},{math.degrees(s.alt):.6f},"
+                  f"{math.degrees(separation):.6f},{lit:.6f}")
+
+
 def main():
     if len(sys.argv) >= 2 and sys.argv[1] == "positions":
         positions()
@@ -200,11 +220,13 @@ def main():
         range_rates(sys.argv[2:])
     elif len(sys.argv) >= 3 and sys.argv[1] == "places":
         places(sys.argv[2:])
+    elif len(sys.argv) == 2 and sys.argv[1] == "sun":
+        sun()
     else:
         print("usage: live_reference.py positions | risings H0_DEG"
               " | crossings H0_DEG LAT,LON,HEIGHT"
               " | range_rates LAT,LON,HEIGHT,UT_UNIX ..."
-              " | places LAT,LON,HEIGHT,UT_UNIX ...", file=sys.stderr)
+              " | places LAT,LON,HEIGHT,UT_UNIX ... | sun", file=sys.stderr)
         return 2
     return 0
 

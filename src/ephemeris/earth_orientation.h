@@ -36,6 +36,8 @@ class EarthOrientation {
  private:
   friend EarthMoon moon_in_terrestrial_frame(double unix_seconds, const EarthOrientation& earth,
                                              bool in_leap_second);
+  friend void terrestrial_matrix(double unix_seconds, const EarthOrientation& earth,
+                                 double rc2t[3][3]);
 
   double dut1_s_;
   double c2i_[3][3];  // celestial-to-intermediate matrix of the epoch

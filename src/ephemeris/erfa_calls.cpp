@@ -113,4 +113,22 @@ double parallactic_angle(double ha, double dec, double lat) {
   return eraHd2pa(ha, dec, lat);
 }
 
+void sun_gcrs(const ErfaTimes& t, double pos_m[3]) {
+  double pvh[2][3];
+  double pvb[2][3];
+  // Status +1 (outside 1900-2100) still gives the series' value.
+  eraEpv00(t.tt1, t.tt2, pvh, pvb);
+  for (int i = 0; i < 3; ++i) pos_m[i] = -pvh[0][i] * ERFA_DAU;
+}
+
+void ecliptic_of_date_to_gcrs(const ErfaTimes& t, double r[3][3]) {
+  double rm[3][3];
+  eraEcm06(t.tt1, t.tt2, rm);
+  eraTr(rm, r);
+}
+
+double moon_node_longitude(const ErfaTimes& t) {
+  return eraFaom03(((t.tt1 - ERFA_DJ00) + t.tt2) / ERFA_DJC);
+}
+
 }  // namespace moontrack

@@ -57,4 +57,17 @@ bool station_terrestrial(double east_lon_rad, double lat_rad, double height_m,
 // declination `dec` seen from latitude `lat` (eraHd2pa).
 double parallactic_angle(double ha, double dec, double lat);
 
+// Given: TT. Returns the Sun's geocentric position (m) in the GCRS axes:
+// the Earth's heliocentric position of eraEpv00, turned round (no light
+// time, no aberration).
+void sun_gcrs(const ErfaTimes& t, double pos_m[3]);
+
+// Given: TT. Returns the matrix from the mean ecliptic and equinox of date
+// to the GCRS (the transpose of eraEcm06's).
+void ecliptic_of_date_to_gcrs(const ErfaTimes& t, double r[3][3]);
+
+// Given: TT. Returns the mean longitude of the Moon's ascending node
+// (radians, eraFaom03, IERS Conventions 2003).
+double moon_node_longitude(const ErfaTimes& t);
+
 }  // namespace moontrack

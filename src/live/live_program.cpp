@@ -25,6 +25,7 @@
 #include "terminal/key_decoder.h"
 #include "terminal/screen_signals.h"
 #include "terminal/terminal.h"
+#include "terminal/terminal_size.h"
 
 #ifndef MOONTRACK_VERSION
 #define MOONTRACK_VERSION "0"
@@ -126,7 +127,12 @@ bool is_quit_key(Key k) {
 }
 
 // The rotator's rows at the foot of the screen.
-constexpr std::size_t rotator_first_row = 19;
+constexpr std::size_t rotator_first_row = rotator_row;
+
+// Clears the terminal and puts the cursor top left: a redraw after a stop
+// or a change of size starts on a clean screen, so nothing of the old
+// frame, wrapped to the new width, stays below the new one.
+constexpr const char* clear_terminal = "\x1b[H\x1b[2J";
 
 int run_screen(const LivePlan& plan, const LiveClock& clock, const sys::SignalSet& during_wait,
                LiveOutput& out, LiveRotator* rotator) {
@@ -139,6 +145,20 @@ int run_screen(const LivePlan& plan, const LiveClock& clock, const sys::SignalSe
   int status = 0;
   std::string last_warning;
   std::vector<std::string> rows;
+  std::size_t shown_rows = 0;
+  // Puts `rows` on the terminal, cut to its size; false when the terminal
+  // has gone.
+  const auto draw = [&] {
+    const auto size = terminal_size(sys::standard_output);
+    const std::vector<std::string> shown =
+        size ? fit_screen(rows, size->rows, size->columns) : rows;
+    const bool redraw = take_redraw_request() || (!first && shown.size() != shown_rows);
+    std::string bytes = redraw ? clear_terminal : "";
+    bytes += screen_frame(shown, first || redraw);
+    shown_rows = shown.size();
+    first = false;
+    return out.write(bytes);
+  };
   const FirstUpdate start = first_update(clock);
   double instant = start.at;
   bool in_leap_second = start.in_leap_second;
@@ -146,7 +166,6 @@ int run_screen(const LivePlan& plan, const LiveClock& clock, const sys::SignalSe
   while (!quit && end_signal_arrived() == 0) {
     const LiveState state = compute_live_state(instant, plan, in_leap_second);
     in_leap_second = false;
-    if (take_redraw_request()) first = true;
     rows = render_screen(state, plan);
     if (rotator != nullptr) {
       rotator->update(state, plan, clock_real_seconds(clock));
@@ -157,11 +176,10 @@ int run_screen(const LivePlan& plan, const LiveClock& clock, const sys::SignalSe
         rows[rotator_first_row + i].resize(screen_width, ' ');
       }
     }
-    if (!out.write(screen_frame(rows, first))) {
+    if (!draw()) {
       status = 1;  // the terminal has gone: nothing left to show it on
       break;
     }
-    first = false;
     instant = next_update(instant, c.every_s);
     // The keys are looked at after every update, and the stop signals let
     // through, also when the next update is due at once (full speed).
@@ -172,6 +190,12 @@ int run_screen(const LivePlan& plan, const LiveClock& clock, const sys::SignalSe
       const double limit = pending ? std::min(wait, decoder_timeout_ms / 1000.0) : wait;
       if (wait <= 0.0 && !pending && looked) break;
       looked = true;
+      // A stop or a new size is drawn at once, with the update shown.
+      if (redraw_requested() && !draw()) {
+        status = 1;
+        quit = true;
+        break;
+      }
       if (!wait_for_input(key_fd, limit, during_wait)) {
         if (pending) decode_timeout(decoder, keys);
         if (wait <= 0.0) break;
@@ -203,7 +227,7 @@ int run_screen(const LivePlan& plan, const LiveClock& clock, const sys::SignalSe
         rows[rotator_first_row + i] = own[i];
         rows[rotator_first_row + i].resize(screen_width, ' ');
       }
-      out.write(screen_frame(rows, first));
+      draw();
     }
     // A second end signal, or q (or Ctrl+C, Ctrl+\\) typed meanwhile, cuts
     // the parking short: the stop goes out at once.

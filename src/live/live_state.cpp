@@ -5,8 +5,14 @@
 
 #include "ephemeris/ephemeris_constants.h"
 #include "ephemeris/polarisation_offset.h"
+#include "ephemeris/libration_spread.h"
+#include "ephemeris/path_loss.h"
 
 namespace moontrack {
+
+long offset_by_longitude(double east_lon_deg) {
+  return std::lround(east_lon_deg / 15.0) * 3600L;
+}
 
 LivePlan make_plan(const LiveSettings& config) {
   LivePlan p;
@@ -35,6 +41,10 @@ LiveState compute_live_state(double at, const LivePlan& plan, bool in_leap_secon
   s.echo_delay_s = 2.0 * s.here.distance_m / light_speed_m_s;
   s.path_loss_change_db = 40.0 * std::log10(s.here.distance_m / (perigee_distance_km * 1e3));
   s.doppler_self_hz = -2.0 * f_hz * s.here.range_rate_m_s / light_speed_m_s;
+  s.sun = sun_and_phase(moon, sun_in_terrestrial_frame(at, earth), plan.here);
+  s.libration_spread_hz = libration_spread_hz(moon, moon_spin(at, earth), plan.here, f_hz);
+  s.path_loss_db = two_way_path_loss_db(s.here.distance_m, f_hz);
+  s.local = sys::local_zone(at);
   const double min_el = c.min_el_deg * deg_to_rad;
   s.up_here = s.here.el_refracted_rad >= min_el;
   if (plan.dx) {
@@ -43,6 +53,7 @@ LiveState compute_live_state(double at, const LivePlan& plan, bool in_leap_secon
     s.doppler_dx_hz = -f_hz * (s.here.range_rate_m_s + dx.range_rate_m_s) / light_speed_m_s;
     s.up_dx = dx.el_refracted_rad >= min_el;
     s.polarisation_offset_deg = polarisation_offset_deg(moon, plan.here, *plan.dx);
+    s.dx_offset_s = offset_by_longitude(c.dx->lon_deg);
   }
   s.events = find_moon_events(at, earth, plan.here, plan.dx ? &*plan.dx : nullptr, min_el,
                               plan.refraction);

@@ -9,7 +9,9 @@
 #include "ephemeris/ephemeris_constants.h"
 #include "ephemeris/moon_events.h"
 #include "ephemeris/moon_topocentric.h"
+#include "ephemeris/sun_and_phase.h"
 #include "live/live_settings.h"
+#include "sys/local_zone.h"
 
 namespace moontrack {
 
@@ -33,12 +35,17 @@ struct LiveState {
   double path_loss_change_db = 0.0; // path loss against the Moon at perigee
   double doppler_self_hz = 0.0;     // own echo's shift, positive approaching
   MoonEvents events;                // rise, set, mutual window
+  SunAndPhase sun;                  // the Sun at the station, the Moon's phase
+  double libration_spread_hz = 0.0; // own echo's limb-to-limb spread at --freq
+  double path_loss_db = 0.0;        // two-way path loss at --freq, isotropic
+  sys::LocalZone local;             // the system's zone at the instant
   // With a DX station only:
   std::optional<TopocentricMoon> dx;  // the Moon at the DX station
   double doppler_dx_hz = 0.0;         // the DX's signal heard here
   bool up_here = false;               // refracted elevation >= minimum here
   bool up_dx = false;                 // and at the DX
   double polarisation_offset_deg = 0.0;  // spatial offset, (-90, 90]
+  long dx_offset_s = 0;               // the DX's local time minus UTC, by longitude
 };
 
 // The lowest true elevation at which an apparent elevation is shown
@@ -53,6 +60,11 @@ inline std::optional<double> shown_refracted_elevation(const TopocentricMoon& mo
   return moon.el_refracted_rad;
 }
 
+// Given: an east longitude (degrees). Returns: the offset of the zone its
+// longitude puts it in (s): the nearest whole hour to longitude / 15, as
+// where no zone of the place is known.
+long offset_by_longitude(double east_lon_deg);
+
 // Given: the instant (Unix seconds, UTC; with `in_leap_second` the instant
 // is in 23:59:60 and `at` counts it as 23:59:59) and the plan. Returns the
 // update.
@@ -62,7 +74,9 @@ inline std::optional<double> shown_refracted_elevation(const TopocentricMoon& mo
 //     (positive receding).
 //  2. Echo delay 2 d / c; path loss change 40 log10(d / perigee distance),
 //     the radar equation's fourth power of the distance.
-//  3. The polarisation offset is the geometric one of
+//  3. The libration spread and path loss: ephemeris/libration_spread.h and
+//     ephemeris/path_loss.h, for the station's own echo.
+//  4. The polarisation offset is the geometric one of
 //     ephemeris/polarisation_offset.h: the DX's polarisation against this
 //     station's in this station's sky plane, positive when the DX's is
 //     turned clockwise as seen from here looking at the Moon.

@@ -19,13 +19,26 @@ std::string time_or_empty(const std::optional<double>& t) {
   return t ? format_iso_time(*t) : std::string();
 }
 
+// "2025-03-14T22:30:00+01:00": the instant's local time in a zone.
+std::string local_iso_time(double at, long offset_s) {
+  std::string t = format_iso_time(at + static_cast<double>(offset_s));
+  t.pop_back();  // the Z
+  // Zone offsets lie within a day.
+  const int m = static_cast<int>((offset_s < 0 ? -offset_s : offset_s) % 86400 / 60);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%c%02d:%02d", offset_s < 0 ? '-' : '+', m / 60, m % 60);
+  return t + buf;
+}
+
 }  // namespace
 
 std::string record_header() {
   return "time_utc,az_deg,el_deg,el_refracted_deg,distance_km,range_rate_m_s,gha_deg,dec_deg,"
          "echo_delay_s,path_loss_change_db,doppler_self_hz,rise_utc,set_utc,"
          "dx_az_deg,dx_el_deg,doppler_dx_hz,mutual,polarisation_offset_deg,"
-         "window_open_utc,window_close_utc";
+         "window_open_utc,window_close_utc,"
+         "sun_moon_angle_deg,sun_el_deg,moon_illuminated_pct,moon_waxing,lha_deg,topo_dec_deg,"
+         "libration_spread_hz,path_loss_db,local_time,dx_local_time";
 }
 
 std::string record_line(const LiveState& s) {
@@ -58,6 +71,16 @@ std::string record_line(const LiveState& s) {
   } else {
     l += ",,,,,,,";
   }
+  add(fixed(s.sun.sun_moon_angle_rad * rad_to_deg, 3));
+  add(fixed(s.sun.sun_el_rad * rad_to_deg, 3));
+  add(fixed(s.sun.illuminated * 100.0, 2));
+  add(s.sun.waxing ? "yes" : "no");
+  add(fixed(s.here.ha_rad * rad_to_deg, 4));
+  add(fixed(s.here.dec_rad * rad_to_deg, 4));
+  add(fixed(s.libration_spread_hz, 2));
+  add(fixed(s.path_loss_db, 2));
+  add(local_iso_time(s.at, s.local.offset_s));
+  add(s.dx ? local_iso_time(s.at, s.dx_offset_s) : std::string());
   return l;
 }
 

@@ -26,6 +26,9 @@ void on_continue(int) {
   redraw_wanted = 1;
 }
 
+// The terminal changed its size: the screen is drawn again to fit.
+void on_resize(int) { redraw_wanted = 1; }
+
 void on_terminal_stop(int) {
   const int saved = errno;
   suspend_terminal();
@@ -50,6 +53,7 @@ sys::SignalSet install_screen_signals() {
   }
   sys::install_handler(SIGCONT, on_continue, none, sys::Waits::interrupted);
   sys::install_handler(SIGTSTP, on_terminal_stop, none, sys::Waits::interrupted);
+  sys::install_handler(SIGWINCH, on_resize, none, sys::Waits::interrupted);
   sys::SignalSet during_wait =
       sys::block_signals(sys::signal_set({SIGINT, SIGQUIT, SIGTERM, SIGHUP}));
   for (const int s : end_signals) during_wait = sys::without(during_wait, s);
@@ -59,6 +63,8 @@ sys::SignalSet install_screen_signals() {
 int end_signal_arrived() { return end_signal; }
 
 int end_signals_received() { return end_signal_count; }
+
+bool redraw_requested() { return redraw_wanted != 0; }
 
 bool take_redraw_request() {
   if (redraw_wanted == 0) return false;

@@ -12,6 +12,7 @@
 //                    (the shell reports a stop from the keyboard), then take
 //                    the terminal again and ask for a redraw
 //   SIGCONT          take the terminal again and ask for a redraw
+//   SIGWINCH         ask for a redraw (the terminal's size changed)
 //
 // The handlers interrupt a wait (EINTR), so the loop sees their flags at once.
 #pragma once
@@ -32,8 +33,11 @@ int end_signal_arrived();
 int end_signals_received();
 
 // Returns: whether a redraw of the whole screen was asked for since the
-// last call (the terminal was handed back and taken again).
+// last call (the terminal was handed back and taken again, or resized).
 bool take_redraw_request();
+
+// Returns: whether a redraw is waiting, leaving the request in place.
+bool redraw_requested();
 
 // Ends the process by the end signal that came, with its default action, as
 // the shell expects of a program killed by it: SIGTERM, SIGHUP and SIGINT.

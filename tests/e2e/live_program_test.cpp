@@ -23,7 +23,9 @@ const std::string header =
     "time_utc,az_deg,el_deg,el_refracted_deg,distance_km,range_rate_m_s,gha_deg,dec_deg,"
     "echo_delay_s,path_loss_change_db,doppler_self_hz,rise_utc,set_utc,"
     "dx_az_deg,dx_el_deg,doppler_dx_hz,mutual,polarisation_offset_deg,"
-    "window_open_utc,window_close_utc";
+    "window_open_utc,window_close_utc,"
+    "sun_moon_angle_deg,sun_el_deg,moon_illuminated_pct,moon_waxing,lha_deg,topo_dec_deg,"
+    "libration_spread_hz,path_loss_db,local_time,dx_local_time";
 
 using harness::Child;
 using harness::Result;
@@ -206,8 +208,8 @@ TEST(LiveProgram, the_screen_is_rewritten_in_place_and_q_restores_the_terminal) 
   EXPECT_EQ(test::row_text(vt, 6).rfind("Azimuth    ", 0), 0u);
   EXPECT_NE(test::row_text(vt, 6).find("\u00B0"), std::string::npos);  // the degree glyph
   EXPECT_EQ(test::row_text(vt, 10).rfind("Self-echo Doppler  +", 0), 0u);
-  EXPECT_EQ(test::row_text(vt, 12).rfind("Moonrise   2025-03-15", 0), 0u);
-  EXPECT_EQ(test::row_text(vt, 16).rfind("Mutual window  ", 0), 0u);
+  EXPECT_EQ(test::row_text(vt, 12).rfind("Moon       up, sets 03-15 ", 0), 0u);
+  EXPECT_EQ(test::row_text(vt, 16).rfind("Window     ", 0), 0u);
   s.send("q");
   const Result r = s.wait();
   EXPECT_EQ(r.exit_status, 0);

@@ -170,7 +170,8 @@ TEST(LiveStops, a_non_blocking_pipe_whose_reader_pauses_loses_no_line) {
   // cut only by the end.
   for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
     const std::vector<std::string> fields = harness::split_fields(lines[i]);
-    ASSERT_EQ(fields.size(), 20u) << "line " << i << ": " << lines[i];
+    ASSERT_EQ(fields.size(), harness::split_fields(lines.front()).size())
+        << "line " << i << ": " << lines[i];
     // The first update is the start's own instant, a fraction of a second
     // after --at (more under an emulator), shown to the second; from the
     // second update on the lines stand on whole seconds, one after another.

@@ -34,9 +34,20 @@ void put_glyph(VtScreen& s, char32_t cp) {
   }
 }
 
-// ESC [ n X with X one of A B C D; anything else is unexpected.
+// ESC [ n X with X one of A B C D, ESC [ H (home) and ESC [ 2 J (clear);
+// anything else is unexpected.
 void run_sequence(VtScreen& s, std::string_view seq) {
   const std::string_view body = seq.substr(2, seq.size() - 3);
+  if (seq.back() == 'H' && body.empty()) {
+    s.row = s.col = 0;
+    s.wrap_pending = false;
+    return;
+  }
+  if (seq.back() == 'J' && body == "2") {
+    for (std::u32string& row : s.cells) row.assign(static_cast<std::size_t>(s.width), U' ');
+    s.wrap_pending = false;
+    return;
+  }
   int n = 0;
   for (char ch : body) {
     if (ch < '0' || ch > '9') {
