@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "e2e/rotator/controller_on_pty.h"
 
+#include <signal.h>
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -19,6 +21,17 @@ std::string first_line(const fs::path& path) {
   std::string line;
   std::getline(in, line);
   return line;
+}
+
+// The number after `prefix` in `word` ("az=12.34"); false unless the word is
+// that prefix and a whole number.
+bool number_after(const std::string& word, const char* prefix, double& value) {
+  const std::string start(prefix);
+  if (word.size() <= start.size() || word.compare(0, start.size(), start) != 0) return false;
+  const char* text = word.c_str() + start.size();
+  char* end = nullptr;
+  value = std::strtod(text, &end);
+  return end != text && *end == '\0';
 }
 
 }  // namespace
@@ -44,25 +57,35 @@ ControllerOnPty::ControllerOnPty(std::vector<std::string> args, const std::strin
 }
 
 ControllerOnPty::~ControllerOnPty() {
-  child_.reset();  // killed if it still runs
+  if (child_->running()) child_->signal(SIGTERM);
+  child_->wait(10s);
   std::error_code ignored;
   fs::remove_all(scratch_, ignored);
 }
 
 std::string ControllerOnPty::link() const { return (scratch_ / link_name_).string(); }
 
-std::vector<ControllerOnPty::Received> ControllerOnPty::received() const {
-  // "<posix.mmm> <utc> az=<a> el=<e> rx \"<bytes>\"" for each command.
-  std::vector<Received> commands;
+std::vector<ControllerOnPty::Entry> ControllerOnPty::log() const {
+  std::vector<Entry> entries;
   std::ifstream in(scratch_ / "log");
   for (std::string text; std::getline(in, text);) {
     std::istringstream line(text);
-    std::string posix, utc, az, el, kind;
-    if (!(line >> posix >> utc >> az >> el >> kind) || kind != "rx") continue;
-    std::string rest;
+    Entry e;
+    std::string az, el, rest;
+    if (!(line >> e.posix_s >> e.utc >> az >> el >> e.kind)) continue;
+    if (!number_after(az, "az=", e.az) || !number_after(el, "el=", e.el)) continue;
     std::getline(line, rest);
     if (rest.size() < 3 || rest.rfind(" \"", 0) != 0 || rest.back() != '"') continue;
-    commands.push_back({std::stod(posix), rest.substr(2, rest.size() - 3)});
+    e.bytes = rest.substr(2, rest.size() - 3);
+    entries.push_back(std::move(e));
+  }
+  return entries;
+}
+
+std::vector<ControllerOnPty::Entry> ControllerOnPty::received(const std::string& start) const {
+  std::vector<Entry> commands;
+  for (auto& e : log()) {
+    if (e.kind == "rx" && e.bytes.rfind(start, 0) == 0) commands.push_back(std::move(e));
   }
   return commands;
 }

@@ -7,27 +7,23 @@
 // controller's own range, one step at a time, on the Moon throughout.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "e2e/live_program.h"
+#include "e2e/rotator/controller_on_pty.h"
 #include "support/child_process.h"
 
 namespace moontrack::e2e {
 namespace {
 
 using namespace std::chrono_literals;
-namespace fs = std::filesystem;
 
 // The clock at 600 times real time, so the controller turns at 600 times
 // its 2 and 1 degrees a second.
@@ -36,30 +32,19 @@ constexpr const char* az_rate = "1200";
 constexpr const char* el_rate = "600";
 constexpr double step_deg = 1.0;
 
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 struct Command {
   std::string utc;  // as the controller logged it (its real time)
   int az = 0, el = 0;
 };
 
 // The positions the controller was told ("W426 000"), in the order received.
-std::vector<Command> commands_in(const std::string& log) {
+std::vector<Command> commands_to(const ControllerOnPty& controller) {
   std::vector<Command> commands;
-  std::istringstream lines(log);
-  for (std::string line; std::getline(lines, line);) {
-    const auto at = line.find(" rx \"W");
-    if (at == std::string::npos) continue;
+  for (const auto& r : controller.received("W")) {
     Command c;
-    const auto first_space = line.find(' ');
-    c.utc = line.substr(first_space + 1, line.find(' ', first_space + 1) - first_space - 1);
-    if (std::sscanf(line.c_str() + at + 6, "%d %d", &c.az, &c.el) != 2) {
-      ADD_FAILURE() << "a command out of its format: " << line;
+    c.utc = r.utc;
+    if (std::sscanf(r.bytes.c_str() + 1, "%d %d", &c.az, &c.el) != 2) {
+      ADD_FAILURE() << "a command out of its format: " << r.utc << " \"" << r.bytes << "\"";
       continue;
     }
     commands.push_back(c);
@@ -73,42 +58,28 @@ class SerialPass : public ::testing::Test {
 #ifdef MOONTRACK_NO_HAMLIB
     GTEST_SKIP() << "this build has no Hamlib (install libhamlib-dev and configure again)";
 #endif
-    scratch_ = scratch_folder();
-    controller_.emplace(harness::ChildSpec(MOONTRACK_SERIAL_CONTROLLER)
-                            .with_arguments({"--path-file", (scratch_ / "path").string(), "--log",
-                                             (scratch_ / "log").string(), "--az-rate", az_rate, "--el-rate",
-                                             el_rate})
-                            .input_from(harness::Stream::null()));
-    ASSERT_TRUE(controller_->read_until([&] { return fs::exists(scratch_ / "path"); }, 10s))
-        << controller_->err();
-    port_ = read_text(scratch_ / "path");
-    while (!port_.empty() && port_.back() == '\n') port_.pop_back();
-    ASSERT_FALSE(port_.empty());
+    controller_.emplace(std::vector<std::string>{"--az-rate", az_rate, "--el-rate", el_rate});
+    ASSERT_FALSE(controller_->path().empty()) << "the controller made no port: " << controller_->errors();
   }
-  void TearDown() override {
-    controller_.reset();
-    if (!scratch_.empty()) fs::remove_all(scratch_);
-  }
+  void TearDown() override { controller_.reset(); }
 
-  fs::path scratch_;
-  std::optional<harness::Child> controller_;
-  std::string port_;
+  std::optional<ControllerOnPty> controller_;
 };
 
 TEST_F(SerialPass, a_pass_across_north_stays_on_the_controllers_own_range_and_on_the_moon) {
   // Sydney, 5 February 2025: the Moon rises at 02:31 UTC at azimuth 67,
   // crosses north at 35 degrees and sets at 12:50 at 293. An update a
   // minute, the lines mode.
-  harness::Child run(live_program({"--lat", "-33.87", "--lon", "151.21", "--rotator", "603," + port_, "--at",
-                                   "2025-02-05T02:15:00Z", "--speed", clock_speed, "--every", "60"},
-                                  scratch_.string()));
+  harness::Child run(live_program({"--lat", "-33.87", "--lon", "151.21", "--rotator", "603," + controller_->path(),
+                                   "--at", "2025-02-05T02:15:00Z", "--speed", clock_speed, "--every", "60"},
+                                  scratch_folder()));
   ASSERT_TRUE(run.read_until([&] { return run.out().find("2025-02-05T13:00:00Z") != std::string::npos; }, 150s))
       << run.err();
   run.signal(SIGTERM);
   run.wait(30s);
   EXPECT_EQ(run.err(), "");
 
-  const auto commands = commands_in(read_text(scratch_ / "log"));
+  const auto commands = commands_to(*controller_);
   ASSERT_GT(commands.size(), 50u);
   // The first slew goes to the rise; from there on, never more than the
   // step from the command before (a whole degree more where the

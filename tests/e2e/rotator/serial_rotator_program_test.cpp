@@ -7,22 +7,18 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "e2e/live_program.h"
+#include "e2e/rotator/controller_on_pty.h"
 
 namespace moontrack::e2e {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using harness::Child;
 
@@ -31,65 +27,6 @@ const std::vector<std::string> station{"--locator", "QF22"};
 double posix_now() {
   return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
-
-// The controller on its pseudo-terminal, with its log in a scratch folder.
-class SerialControllerRun {
- public:
-  explicit SerialControllerRun(std::vector<std::string> args) : folder_(scratch_folder()) {
-    args.insert(args.end(), {"--path-file", folder_ + "/path", "--log", folder_ + "/log"});
-    child_.emplace(harness::ChildSpec(MOONTRACK_SERIAL_CONTROLLER)
-                       .with_arguments(std::move(args))
-                       .input_from(harness::Stream::null()));
-    child_->read_until([this] { return fs::exists(folder_ + "/path"); }, 10s);
-    std::ifstream in(folder_ + "/path");
-    std::getline(in, path_);
-  }
-  ~SerialControllerRun() {
-    if (child_->running()) child_->signal(SIGTERM);
-    child_->wait(10s);
-  }
-  SerialControllerRun(const SerialControllerRun&) = delete;
-  SerialControllerRun& operator=(const SerialControllerRun&) = delete;
-
-  const std::string& path() const { return path_; }
-
-  // One line of its log: "<posix.mmm> <utc> az=<a> el=<e> <kind> \"<bytes>\"".
-  struct Entry {
-    double posix_s = 0.0;
-    std::string utc;
-    double az = 0.0, el = 0.0;
-    std::string kind, bytes;
-  };
-  std::vector<Entry> log() const {
-    std::vector<Entry> entries;
-    std::ifstream in(folder_ + "/log");
-    for (std::string line; std::getline(in, line);) {
-      std::istringstream words(line);
-      Entry e;
-      std::string az, el, rest;
-      if (!(words >> e.posix_s >> e.utc >> az >> el >> e.kind)) continue;
-      e.az = std::stod(az.substr(3));
-      e.el = std::stod(el.substr(3));
-      std::getline(words, rest);
-      if (rest.size() >= 3) e.bytes = rest.substr(2, rest.size() - 3);
-      entries.push_back(e);
-    }
-    return entries;
-  }
-  // The commands it received that begin with `start` ("W", "C2", "S").
-  std::vector<Entry> received(const std::string& start) const {
-    std::vector<Entry> found;
-    for (const auto& e : log()) {
-      if (e.kind == "rx" && e.bytes.rfind(start, 0) == 0) found.push_back(e);
-    }
-    return found;
-  }
-
- private:
-  std::string folder_;
-  std::optional<Child> child_;
-  std::string path_;
-};
 
 class SerialRotator : public ::testing::Test {
  protected:
@@ -100,7 +37,7 @@ class SerialRotator : public ::testing::Test {
     SKIP_WITHOUT_LIVE();
   }
 
-  static std::vector<std::string> args(const SerialControllerRun& controller, std::vector<std::string> more) {
+  static std::vector<std::string> args(const ControllerOnPty& controller, std::vector<std::string> more) {
     std::vector<std::string> all = station;
     all.insert(all.end(), {"--rotator", "603," + controller.path()});
     all.insert(all.end(), more.begin(), more.end());
@@ -113,7 +50,7 @@ class SerialRotator : public ::testing::Test {
 // barely turns, so the command in force goes out again in later windows:
 // every one of them must reach it inside one of the two-second windows.
 TEST_F(SerialRotator, behind_a_slow_controller_every_command_arrives_inside_the_window) {
-  SerialControllerRun controller({"--reply-delay", "1.5", "--az-rate", "0.001", "--el-rate", "0.001"});
+  ControllerOnPty controller({"--reply-delay", "1.5", "--az-rate", "0.001", "--el-rate", "0.001"});
   ASSERT_FALSE(controller.path().empty());
   // Below --min-el all the time: the target is the park position, whatever
   // the Moon does while the test runs.
@@ -148,7 +85,7 @@ TEST_F(SerialRotator, parks_on_exit_to_within_a_degree) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    SerialControllerRun controller({"--start", c.start});
+    ControllerOnPty controller({"--start", c.start});
     ASSERT_FALSE(controller.path().empty());
     const int second = static_cast<int>(std::fmod(posix_now(), 60.0));
     const std::string far_window = std::to_string((second + 30) % 60) + "-" + std::to_string((second + 30) % 60);
@@ -181,7 +118,7 @@ TEST_F(SerialRotator, readings_that_are_no_position_are_flagged_once) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reading);
-    SerialControllerRun controller({"--reading", c.reading});
+    ControllerOnPty controller({"--reading", c.reading});
     ASSERT_FALSE(controller.path().empty());
     Child live(live_program(args(controller, {"--min-el", "-5", "--stall", "2"})));
     ASSERT_TRUE(live.read_until([&] { return std::count(live.out().begin(), live.out().end(), '\n') >= 5; }, 30s))
@@ -201,7 +138,7 @@ TEST_F(SerialRotator, readings_that_are_no_position_are_flagged_once) {
 // A controller that falls silent: one warning that it is lost, then attempts
 // at growing pauses and no "reopened" until it answers (it never does).
 TEST_F(SerialRotator, a_silent_controller_is_retried_at_growing_pauses) {
-  SerialControllerRun controller({"--silent-after", "3"});
+  ControllerOnPty controller({"--silent-after", "3"});
   ASSERT_FALSE(controller.path().empty());
   Child live(live_program(args(controller, {"--min-el", "-5"})));
   ASSERT_TRUE(live.read_until("lost", 30s)) << live.err();
