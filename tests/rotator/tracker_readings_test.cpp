@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "rotator/fake_exit_clock.h"
 #include "rotator/fake_rotator.h"
 #include "rotator/tracker.h"
 
 namespace moontrack::rotator {
 namespace {
 
+using test::FakeExitClock;
 using test::FakeRotator;
 
 constexpr double t0 = 1797832800.0;  // 2026-12-21 06:00:00 UTC
@@ -99,21 +101,6 @@ TEST(TrackerReadings, a_doubt_from_the_start_is_told_and_ends_with_a_sound_readi
   EXPECT_TRUE(tracker.take_events().empty());
 }
 
-// The end of a run against a fake clock that lets the fake rotator move.
-struct ExitTime {
-  FakeRotator& fake;
-  double now_s = 0.0;
-  ExitClock clock() {
-    return {[this] { return now_s; },
-            [this](double s) {
-              now_s += s;
-              fake.advance(s);
-            },
-            {},
-            [this] { return t0 + now_s; }};
-  }
-};
-
 // "Within max(step, 1 degree)" stopped the antenna at elevation 1.3, or 5.2
 // with --step 5: the park position is reached at the controller's
 // resolution (a whole-degree controller reads it once within half a degree).
@@ -142,7 +129,7 @@ TEST(TrackerReadings, parks_to_the_controllers_resolution_whatever_the_step) {
     fake.position = {172.0, 7.3};
     tracker.update(t0, {172.0, 7.3});
     fake.commanded = fake.position;
-    ExitTime exit{fake};
+    FakeExitClock exit{.fake = fake, .utc_at_zero = t0};
     tracker.finish(exit.clock());
     EXPECT_NEAR(fake.position.az_deg, 180.0, c.within + 1e-9) << c.name;
     EXPECT_NEAR(fake.position.el_deg, 0.0, c.within + 1e-9) << c.name;
@@ -162,7 +149,7 @@ TEST(TrackerReadings, the_end_tells_in_utc_and_tells_a_lost_rotator) {
   settings.stall_seconds = 5.0;
   Tracker parking(stuck, settings);
   ASSERT_FALSE(parking.start());
-  ExitTime exit{stuck};
+  FakeExitClock exit{.fake = stuck, .utc_at_zero = t0};
   parking.finish(exit.clock());
   const auto events = parking.take_events();
   ASSERT_EQ(count_told(events, "not parked"), 1u);
@@ -175,8 +162,7 @@ TEST(TrackerReadings, the_end_tells_in_utc_and_tells_a_lost_rotator) {
   tracker.update(t0, {120.0, 30.0});
   tracker.take_events();
   lost.calls.clear();
-  ExitTime late{lost};
-  late.now_s = 100.0;
+  FakeExitClock late{.fake = lost, .now_s = 100.0, .utc_at_zero = t0};
   tracker.finish(late.clock());
   EXPECT_TRUE(lost.calls.empty());
   const auto end = tracker.take_events();

@@ -5,12 +5,14 @@
 #include <cmath>
 #include <limits>
 
+#include "rotator/fake_exit_clock.h"
 #include "rotator/fake_rotator.h"
 #include "rotator/tracker.h"
 
 namespace moontrack::rotator {
 namespace {
 
+using test::FakeExitClock;
 using test::FakeRotator;
 
 constexpr double t0 = 1797832800.0;  // 2026-12-21 06:00:00 UTC
@@ -211,19 +213,6 @@ TEST(Tracker, a_slow_rotator_on_a_long_way_is_no_stall) {
   EXPECT_FALSE(tracker.status().stalled);
   EXPECT_TRUE(tracker.take_events().empty());
 }
-
-// The end of a run against a fake clock that lets the fake rotator move.
-struct FakeExitClock {
-  FakeRotator& fake;
-  double now_s = 0.0;
-  ExitClock clock() {
-    return {[this] { return now_s; },
-            [this](double s) {
-              now_s += s;
-              fake.advance(s);
-            }};
-  }
-};
 
 TEST(Tracker, stops_and_closes_at_the_end) {
   FakeRotator fake;
