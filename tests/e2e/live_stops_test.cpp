@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -142,22 +143,33 @@ TEST(LiveStops, a_non_blocking_pipe_whose_reader_pauses_loses_no_line) {
                           scratch_folder())
                  .output_to(Stream::descriptor(fds[1])));
   close(fds[1]);
-  // The reader pauses while the program fills the pipe many times over.
+  // The reader waits until the program has filled the pipe (an emulated
+  // build writes its lines slowly), then pauses while the program meets a
+  // full pipe again and again.
+  for (int waited_ms = 0; waited_ms < 20000; waited_ms += 50) {
+    int queued = 0;
+    if (ioctl(fds[0], FIONREAD, &queued) != 0 || queued >= pipe_size) break;
+    live.read_for(milliseconds(50));
+  }
   live.read_for(milliseconds(2000));
   std::string out;
-  const auto read_some = [&](milliseconds period) {
-    const auto until = std::chrono::steady_clock::now() + period;
+  // Reads for `period`, and on (for at most `longest`) until more than
+  // `least` bytes have come.
+  const auto read_some = [&](milliseconds period, std::size_t least, milliseconds longest) {
+    const auto start = std::chrono::steady_clock::now();
     char buf[65536];
-    while (std::chrono::steady_clock::now() < until) {
+    while (true) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now - start >= longest || (now - start >= period && out.size() > least)) break;
       const ssize_t n = read(fds[0], buf, sizeof buf);
       if (n <= 0) break;
       out.append(buf, static_cast<std::size_t>(n));
     }
   };
-  read_some(milliseconds(1000));
+  read_some(milliseconds(1000), 2u * static_cast<std::size_t>(pipe_size), milliseconds(20000));
   live.signal(SIGTERM);
   const harness::Result& r = live.wait(milliseconds(3000));
-  read_some(milliseconds(3000));  // the rest, to the end of the pipe
+  read_some(milliseconds(3000), 0, milliseconds(3000));  // the rest, to the end of the pipe
   close(fds[0]);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.term_signal, SIGTERM);
