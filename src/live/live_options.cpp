@@ -139,7 +139,7 @@ OptionTable<LiveSettings> station_and_clock() {
        [](LiveSettings& s, std::string_view v, Origin) {
          return set_number(s, &LiveSettings::height_m, v, -500.0, 10000.0);
        }},
-      {"dx", "LOC|LAT,LON", "the DX station: a locator or lat,lon, with @M its height",
+      {"dx", "LOC|LAT,LON", "the DX station: a locator or lat,lon; @M its height",
        "a locator (e.g. JO62qm) or latitude,longitude (east positive, e.g. 52.5,-1.5), "
        "optionally with the height in metres after @ (JO62qm@350) or as a third number "
        "(52.5,-1.5,350)",
