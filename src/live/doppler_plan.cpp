@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "live/doppler_plan.h"
+
+#include "ephemeris/ephemeris_constants.h"
+
+namespace moontrack {
+namespace {
+
+// The Moon at a station at one instant, with an orientation of its own (the
+// instants of an update lie minutes apart at most).
+TopocentricMoon moon_at(double t, const LivePlan& plan, const StationSite& site) {
+  return moon_at_station(t, EarthOrientation(t, plan.config.dut1_s), site, plan.refraction);
+}
+
+// The instant a signal meets the Moon: `direction` -1 for one heard at t
+// (reflected at t - d/c), +1 for one sent at t (reflected at t + d/c), d the
+// distance at the reflection. The distance changes by at most 1.3 km over
+// the light time, 4 microseconds of flight: one correction is enough.
+double reflection_instant(double t, double direction, const LivePlan& plan) {
+  const double first = t + direction * moon_at(t, plan, plan.here).distance_m / light_speed_m_s;
+  return t + direction * moon_at(first, plan, plan.here).distance_m / light_speed_m_s;
+}
+
+double one_way_doppler_hz(double f_hz, const TopocentricMoon& moon) {
+  return -f_hz * moon.range_rate_m_s / light_speed_m_s;
+}
+
+}  // namespace
+
+RfFrequencies rf_frequencies(DopplerMode mode, double sked_hz, const PathDopplers& d) {
+  switch (mode) {
+    case DopplerMode::none:
+      return {sked_hz, sked_hz};
+    case DopplerMode::own_echo:
+      return {sked_hz + d.rx_up_here_hz + d.rx_down_here_hz, sked_hz};
+    case DopplerMode::cfom:
+      return {sked_hz + d.rx_down_here_hz, sked_hz - d.tx_up_here_hz};
+    case DopplerMode::full:
+      return {sked_hz + d.rx_up_dx_hz + d.rx_down_here_hz,
+              sked_hz - d.tx_up_here_hz - d.tx_down_dx_hz};
+  }
+  return {sked_hz, sked_hz};
+}
+
+double radio_frequency(double rf_hz, const RadioDial& dial) {
+  double radio = rf_hz;
+  if (dial.lo_hz > 0.0) radio = dial.high_side ? dial.lo_hz - rf_hz : rf_hz - dial.lo_hz;
+  return radio + dial.offset_hz;
+}
+
+PathDopplers path_dopplers(const LivePlan& plan, double rx_at_s, double tx_at_s) {
+  const double f_hz = plan.config.sked_mhz.value_or(plan.config.freq_mhz) * 1e6;
+  PathDopplers d;
+  const double rx_moon = reflection_instant(rx_at_s, -1.0, plan);
+  const double tx_moon = reflection_instant(tx_at_s, +1.0, plan);
+  d.rx_down_here_hz = one_way_doppler_hz(f_hz, moon_at(rx_moon, plan, plan.here));
+  d.rx_up_here_hz = d.rx_down_here_hz;
+  d.tx_up_here_hz = one_way_doppler_hz(f_hz, moon_at(tx_moon, plan, plan.here));
+  if (plan.dx) {
+    d.rx_up_dx_hz = one_way_doppler_hz(f_hz, moon_at(rx_moon, plan, *plan.dx));
+    d.tx_down_dx_hz = one_way_doppler_hz(f_hz, moon_at(tx_moon, plan, *plan.dx));
+  }
+  return d;
+}
+
+RadioDial radio_dial(const LiveSettings& settings) {
+  return RadioDial{settings.lo.mhz * 1e6, settings.lo.high, settings.rig_offset_hz};
+}
+
+RadioFrequencies frequencies_at(const LivePlan& plan, double rx_at_s, double tx_at_s) {
+  if (!plan.config.sked_mhz) return {0.0, 0.0, 0.0, 0.0};
+  const RfFrequencies rf = rf_frequencies(plan.config.doppler, *plan.config.sked_mhz * 1e6,
+                                          path_dopplers(plan, rx_at_s, tx_at_s));
+  const RadioDial dial = radio_dial(plan.config);
+  return {rf.rx_hz, rf.tx_hz, radio_frequency(rf.rx_hz, dial), radio_frequency(rf.tx_hz, dial)};
+}
+
+}  // namespace moontrack
