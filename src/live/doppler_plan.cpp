@@ -63,6 +63,15 @@ PathDopplers path_dopplers(const LivePlan& plan, double rx_at_s, double tx_at_s)
   return d;
 }
 
+double transmit_instant(double at_s, const radio::PeriodSettings& periods) {
+  if (periods.tx == radio::TxChoice::ptt) return at_s;
+  const radio::PeriodState now = radio::period_at(at_s, periods);
+  if (now.transmitting) return 0.5 * (now.start_s + now.next_switch_s);
+  const std::optional<double> next = radio::next_tx_start(at_s, periods);
+  if (!next) return at_s;
+  return *next + 0.5 * (radio::period_at(*next, periods).next_switch_s - *next);
+}
+
 RadioDial radio_dial(const LiveSettings& settings) {
   return RadioDial{settings.lo.mhz * 1e6, settings.lo.high, settings.rig_offset_hz};
 }

@@ -15,6 +15,7 @@
 
 #include "live/doppler_mode.h"
 #include "live/live_state.h"
+#include "live/radio_frequencies.h"
 
 namespace moontrack {
 
@@ -68,10 +69,6 @@ double radio_frequency(double rf_hz, const RadioDial& dial);
 // paths are 0.
 PathDopplers path_dopplers(const LivePlan& plan, double rx_at_s, double tx_at_s);
 
-struct RadioFrequencies {
-  double rf_rx_hz, rf_tx_hz, radio_rx_hz, radio_tx_hz;
-};
-
 // Given:
 //   plan      as path_dopplers; its settings hold the sked frequency
 //   rx_at_s   the instant the receive frequency is for: a signal heard then
@@ -80,6 +77,12 @@ struct RadioFrequencies {
 // Returns: the receive and transmit frequencies (Hz), at RF and at the
 // radio. Without a sked frequency, all 0.
 RadioFrequencies frequencies_at(const LivePlan& plan, double rx_at_s, double tx_at_s);
+
+// Given: the instant of an update (Unix seconds) and the periods.
+// Returns: the instant a transmit frequency is worked out for: the middle
+// of the transmit period under way, else of the next one; with the PTT
+// deciding, the instant itself.
+double transmit_instant(double at_s, const radio::PeriodSettings& periods);
 
 // The settings' dial: --lo and --rig-offset.
 RadioDial radio_dial(const LiveSettings& settings);
