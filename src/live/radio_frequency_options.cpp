@@ -5,6 +5,7 @@
 // radio the screen still shows the frequencies to dial.
 #include "live/radio_frequency_options.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -23,6 +24,9 @@ constexpr double largest_offset_hz = 1.0e5;
 // that every hour holds whole pairs and starts with the first of a pair.
 constexpr int shortest_period_s = 5;
 constexpr int longest_period_s = 1800;
+// The seconds at the end of each receive period in which the rotator
+// moves, where --move-seconds does not say; a third of a short period.
+constexpr int receive_move_seconds = 5;
 
 bool set_sked(LiveSettings& s, std::string_view v, Origin) {
   const auto mhz = number_of_text(v);
@@ -94,6 +98,18 @@ bool set_rig_offset(LiveSettings& s, std::string_view v, Origin) {
 
 }  // namespace
 
+std::vector<rotator::MoveWindow> receive_move_windows(const radio::PeriodSettings& p) {
+  if (p.tx == radio::TxChoice::ptt) return {};
+  const int period = static_cast<int>(p.period_s);
+  const int moving = std::max(1, std::min(receive_move_seconds, period / 3));
+  // Receive periods are the odd ones with even transmitting, the even ones
+  // with odd: the end of the pair's second period, or of its first.
+  const int end = p.tx == radio::TxChoice::even ? 2 * period : period;
+  // The pair is the cycle: it divides the hour, as the period divides half
+  // an hour.
+  return {{end - moving, end - 1, 2 * period}};
+}
+
 OptionTable<LiveSettings> radio_frequency_options() {
   return {
       {"sked", "MHZ", "the agreed frequency at RF, MHz (sets --freq)",
@@ -115,6 +131,9 @@ OptionTable<LiveSettings> radio_frequency_options() {
 }
 
 std::optional<Fault> check_radio_frequencies(LiveSettings& s) {
+  if (s.period_given && s.rotator.pointing.move_windows.empty()) {
+    s.rotator.pointing.move_windows = receive_move_windows(s.period);
+  }
   if (!s.sked_mhz) {
     if (s.doppler_given) return Fault::usage("--doppler needs --sked, the agreed frequency");
     if (s.lo.mhz > 0.0) return Fault::usage("--lo needs --sked, the agreed frequency");

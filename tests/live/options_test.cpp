@@ -3,6 +3,7 @@
 // set, what wins, and every refusal.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -190,6 +191,39 @@ TEST(LiveOptions, refuses_radio_frequencies_that_cannot_be_worked) {
     SCOPED_TRACE(c.message_start);
     EXPECT_EQ(m.rfind(c.message_start, 0), 0u) << m;
     EXPECT_EQ(m.find('\n'), std::string::npos);
+  }
+}
+
+// The rotator moves at the end of each receive period: the second of each
+// pair when transmitting in the first, the first when in the second.
+TEST(LiveOptions, the_periods_give_the_rotator_its_move_window_unless_it_has_one) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::array<int, 3>> windows;  // first second, last, cycle
+  };
+  const Case cases[] = {
+      {{"--tx", "even"}, {{115, 119, 120}}},
+      {{"--tx", "odd"}, {{55, 59, 120}}},
+      {{"--period", "30"}, {{55, 59, 60}}},
+      {{"--period", "30", "--tx", "odd"}, {{25, 29, 60}}},
+      {{"--period", "15"}, {{25, 29, 30}}},
+      {{"--period", "120", "--tx", "odd"}, {{115, 119, 240}}},
+      {{"--period", "24"}, {{43, 47, 48}}},
+      {{"--period", "6"}, {{10, 11, 12}}},  // a third of a short period
+      {{"--tx", "ptt"}, {}},                // no period is known to be receive
+      {{"--tx", "even", "--move-seconds", "50-59"}, {{50, 59, 60}}},
+      {{}, {}},                             // no periods: moves in any second
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"--locator", "JO62"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    LiveSettings s;
+    ASSERT_EQ(configure("", args, s), "");
+    std::vector<std::array<int, 3>> windows;
+    for (const rotator::MoveWindow& w : s.rotator.pointing.move_windows) {
+      windows.push_back({w.first_second, w.last_second, w.cycle_seconds});
+    }
+    EXPECT_EQ(windows, c.windows) << testing::PrintToString(c.args);
   }
 }
 
