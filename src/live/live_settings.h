@@ -53,7 +53,7 @@ struct LiveSettings {
   // transverter and the radio's known error.
   std::optional<double> sked_mhz;    // --sked: the agreed frequency at RF
   DopplerMode doppler = DopplerMode::none;
-  bool doppler_given = false;        // --doppler stood somewhere
+  Origin doppler_from = Origin::none;  // where --doppler stood
   bool freq_given = false;           // --freq stood somewhere (else --sked sets it)
   radio::PeriodSettings period;      // --period, --tx
   bool period_given = false;         // either stood somewhere
@@ -61,6 +61,7 @@ struct LiveSettings {
     double mhz = 0.0;   // 0: no transverter
     bool high = false;  // high-side: radio = LO - RF
   } lo;                              // --lo
+  Origin lo_from = Origin::none;     // where --lo stood
   double rig_offset_hz = 0.0;        // --rig-offset: added at the radio
 
   // Set by check_settings from the station input.

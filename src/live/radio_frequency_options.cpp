@@ -35,11 +35,11 @@ bool set_sked(LiveSettings& s, std::string_view v, Origin) {
   return true;
 }
 
-bool set_doppler(LiveSettings& s, std::string_view v, Origin) {
+bool set_doppler(LiveSettings& s, std::string_view v, Origin origin) {
   const auto mode = doppler_mode_named(v);
   if (!mode) return false;
   s.doppler = *mode;
-  s.doppler_given = true;
+  s.doppler_from = origin;
   return true;
 }
 
@@ -70,7 +70,7 @@ bool set_tx(LiveSettings& s, std::string_view v, Origin) {
 }
 
 // MHZ, MHZ,low or MHZ,high.
-bool set_lo(LiveSettings& s, std::string_view v, Origin) {
+bool set_lo(LiveSettings& s, std::string_view v, Origin origin) {
   bool high = false;
   std::string_view number = v;
   if (const std::size_t comma = v.find(','); comma != std::string_view::npos) {
@@ -86,6 +86,7 @@ bool set_lo(LiveSettings& s, std::string_view v, Origin) {
   if (!mhz || !(*mhz > 0.0) || *mhz > highest_mhz) return false;
   s.lo.mhz = *mhz;
   s.lo.high = high;
+  s.lo_from = origin;
   return true;
 }
 
@@ -134,9 +135,11 @@ std::optional<Fault> check_radio_frequencies(LiveSettings& s) {
   if (s.period_given && s.rotator.pointing.move_windows.empty()) {
     s.rotator.pointing.move_windows = receive_move_windows(s.period);
   }
+  // A station's mode and transverter stand well in the file, and do not
+  // stop a run without a sked; on the command line they ask for one.
   if (!s.sked_mhz) {
-    if (s.doppler_given) return Fault::usage("--doppler needs --sked, the agreed frequency");
-    if (s.lo.mhz > 0.0) return Fault::usage("--lo needs --sked, the agreed frequency");
+    if (s.doppler_from == Origin::command_line) return Fault::usage("--doppler needs --sked, the agreed frequency");
+    if (s.lo_from == Origin::command_line) return Fault::usage("--lo needs --sked, the agreed frequency");
     return std::nullopt;
   }
   if (s.doppler == DopplerMode::full && !s.dx) {

@@ -22,7 +22,8 @@ OptionTable<LiveSettings> radio_frequency_options();
 std::vector<rotator::MoveWindow> receive_move_windows(const radio::PeriodSettings& periods);
 
 // Given: the settings as the options left them. Returns the refusal when
-// the frequencies do not hold together (--doppler or --lo without --sked,
+// the frequencies do not hold together (--doppler or --lo on the command
+// line without --sked,
 // --doppler full without --dx, an oscillator that leaves the radio at or
 // below 0), else completes them: --sked is the operating frequency unless
 // --freq was given, and --period or --tx sets the rotator's move windows

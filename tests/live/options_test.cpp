@@ -157,12 +157,14 @@ TEST(LiveOptions, sets_the_radios_frequencies_and_periods) {
             "");
   EXPECT_FALSE(c.lo.high);
   EXPECT_EQ(c.doppler, DopplerMode::full);
-  // Without --sked nothing moves: the defaults.
+  // Without --sked nothing moves: the defaults; a station's mode and
+  // transverter in the file wait for a sked.
   ASSERT_EQ(configure("", {"--locator", "JO62"}, c), "");
   EXPECT_FALSE(c.sked_mhz.has_value());
   EXPECT_EQ(c.doppler, DopplerMode::none);
   EXPECT_DOUBLE_EQ(c.period.period_s, 60.0);
   EXPECT_EQ(c.period.tx, radio::TxChoice::even);
+  EXPECT_EQ(configure("doppler = cfom\nlo = 10224\n", {"--locator", "JO62"}, c), "");
 }
 
 TEST(LiveOptions, refuses_radio_frequencies_that_cannot_be_worked) {
@@ -409,7 +411,7 @@ std::string describe(const LiveSettings& s) {
       << (s.dx ? s.dx->lon_deg : -999) << '|' << s.dx_text << '|' << s.dx_height_m << '|' << s.freq_mhz << '|' << s.min_el_deg << '|'
       << s.dut1_s << '|' << s.every_s << '|' << s.at.value_or(-1) << '|' << s.speed << '|' << s.once
       << s.help << s.version << '|';
-  out << s.sked_mhz.value_or(-1) << '|' << static_cast<int>(s.doppler) << s.doppler_given << '|'
+  out << s.sked_mhz.value_or(-1) << '|' << static_cast<int>(s.doppler) << '|'
       << s.period.period_s << ',' << static_cast<int>(s.period.tx) << s.period_given << '|' << s.lo.mhz
       << ',' << s.lo.high << '|' << s.rig_offset_hz << '|' << s.freq_given << '|';
   out << static_cast<int>(s.refraction.model) << ',' << s.refraction.pressure_hpa << ','
