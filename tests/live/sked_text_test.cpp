@@ -68,6 +68,24 @@ TEST(SkedText, shows_what_to_dial_and_the_period_under_way) {
   }
 }
 
+TEST(SkedText, the_screen_has_the_sked_above_the_rotator_and_the_radio_below_it) {
+  LiveSettings c;
+  c.station = GeoPoint{52.5, 13.4};
+  c.freq_mhz = c.sked_mhz.emplace(1296.05);
+  c.doppler = DopplerMode::own_echo;
+  const LivePlan plan = make_plan(c);
+  const std::vector<std::string> rows = render_screen(compute_live_state(hour + 10.0, plan), plan);
+  EXPECT_EQ(rows[sked_row].rfind("Sked 1296.050000 MHz own-echo  RF RX 1296.05", 0), 0u) << rows[sked_row];
+  EXPECT_EQ(rows[sked_second_row].rfind("Radio RX 1296.05", 0), 0u) << rows[sked_second_row];
+  EXPECT_NE(rows[sked_second_row].find("TX period 0, RX in 50 s"), std::string::npos);
+  // Without a sked or periods the rows stay blank, for the rotator's use.
+  c.sked_mhz.reset();
+  const LivePlan plain = make_plan(c);
+  const std::vector<std::string> none = render_screen(compute_live_state(hour + 10.0, plain), plain);
+  EXPECT_EQ(none[sked_row].find_first_not_of(' '), std::string::npos);
+  EXPECT_EQ(none[sked_second_row].find_first_not_of(' '), std::string::npos);
+}
+
 TEST(SkedText, every_line_has_a_field_for_each_column) {
   const auto commas = [](const std::string& t) { return std::count(t.begin(), t.end(), ','); };
   const std::string header = record_header() + sked_header();
