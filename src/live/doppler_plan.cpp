@@ -6,19 +6,25 @@
 namespace moontrack {
 namespace {
 
-// The Moon at a station at one instant, with an orientation of its own (the
-// instants of an update lie minutes apart at most).
-TopocentricMoon moon_at(double t, const LivePlan& plan, const StationSite& site) {
-  return moon_at_station(t, EarthOrientation(t, plan.config.dut1_s), site, plan.refraction);
-}
+// The instants of an update lie minutes apart at most: one orientation of
+// the Earth serves them all.
+struct Sky {
+  const LivePlan& plan;
+  EarthOrientation earth;
+
+  TopocentricMoon moon_at(double t, const StationSite& site) const {
+    return moon_at_station(t, earth, site, plan.refraction);
+  }
+};
 
 // The instant a signal meets the Moon: `direction` -1 for one heard at t
 // (reflected at t - d/c), +1 for one sent at t (reflected at t + d/c), d the
 // distance at the reflection. The distance changes by at most 1.3 km over
 // the light time, 4 microseconds of flight: one correction is enough.
-double reflection_instant(double t, double direction, const LivePlan& plan) {
-  const double first = t + direction * moon_at(t, plan, plan.here).distance_m / light_speed_m_s;
-  return t + direction * moon_at(first, plan, plan.here).distance_m / light_speed_m_s;
+double reflection_instant(double t, double direction, const Sky& sky) {
+  const StationSite& here = sky.plan.here;
+  const double first = t + direction * sky.moon_at(t, here).distance_m / light_speed_m_s;
+  return t + direction * sky.moon_at(first, here).distance_m / light_speed_m_s;
 }
 
 double one_way_doppler_hz(double f_hz, const TopocentricMoon& moon) {
@@ -50,15 +56,16 @@ double radio_frequency(double rf_hz, const RadioDial& dial) {
 
 PathDopplers path_dopplers(const LivePlan& plan, double rx_at_s, double tx_at_s) {
   const double f_hz = plan.config.sked_mhz.value_or(plan.config.freq_mhz) * 1e6;
+  const Sky sky{plan, EarthOrientation(rx_at_s, plan.config.dut1_s)};
   PathDopplers d;
-  const double rx_moon = reflection_instant(rx_at_s, -1.0, plan);
-  const double tx_moon = reflection_instant(tx_at_s, +1.0, plan);
-  d.rx_down_here_hz = one_way_doppler_hz(f_hz, moon_at(rx_moon, plan, plan.here));
+  const double rx_moon = reflection_instant(rx_at_s, -1.0, sky);
+  const double tx_moon = reflection_instant(tx_at_s, +1.0, sky);
+  d.rx_down_here_hz = one_way_doppler_hz(f_hz, sky.moon_at(rx_moon, plan.here));
   d.rx_up_here_hz = d.rx_down_here_hz;
-  d.tx_up_here_hz = one_way_doppler_hz(f_hz, moon_at(tx_moon, plan, plan.here));
+  d.tx_up_here_hz = one_way_doppler_hz(f_hz, sky.moon_at(tx_moon, plan.here));
   if (plan.dx) {
-    d.rx_up_dx_hz = one_way_doppler_hz(f_hz, moon_at(rx_moon, plan, *plan.dx));
-    d.tx_down_dx_hz = one_way_doppler_hz(f_hz, moon_at(tx_moon, plan, *plan.dx));
+    d.rx_up_dx_hz = one_way_doppler_hz(f_hz, sky.moon_at(rx_moon, *plan.dx));
+    d.tx_down_dx_hz = one_way_doppler_hz(f_hz, sky.moon_at(tx_moon, *plan.dx));
   }
   return d;
 }
