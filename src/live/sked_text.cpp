@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "live/sked_text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "live/iso_time.h"
@@ -81,7 +82,8 @@ std::vector<std::string> sked_rows(const LiveState& s) {
   } else {
     rows[0] = "Sked       none (give --sked)";
   }
-  if (rows[1].size() < 40) rows[1].resize(40, ' ');
+  // The period at column 40, or two blanks after a radio on microwaves.
+  rows[1].resize(std::max<std::size_t>(40, rows[1].empty() ? 0 : rows[1].size() + 2), ' ');
   rows[1] += period_text(k, s.at);
   return rows;
 }

@@ -78,6 +78,15 @@ TEST(SkedText, the_screen_has_the_sked_above_the_rotator_and_the_radio_below_it)
   EXPECT_EQ(rows[sked_row].rfind("Sked 1296.050000 MHz own-echo  RF RX 1296.05", 0), 0u) << rows[sked_row];
   EXPECT_EQ(rows[sked_second_row].rfind("Radio RX 1296.05", 0), 0u) << rows[sked_second_row];
   EXPECT_NE(rows[sked_second_row].find("TX period 0, RX in 50 s"), std::string::npos);
+  // A radio on 10 GHz itself takes more than the first column: the period
+  // keeps two blanks from it.
+  const std::vector<std::string> microwave = [] {
+    LiveState s = update(true, radio::TxChoice::odd);
+    s.sked->frequencies = RadioFrequencies{10368.1125e6, 10368.0875e6, 10368.1125e6, 10368.0875e6};
+    return sked_rows(s);
+  }();
+  EXPECT_EQ(microwave[1], "Radio RX 10368.112500  TX 10368.087500 MHz  RX period 0, TX in 50 s");
+  EXPECT_LE(microwave[0].size(), static_cast<std::size_t>(screen_width));
   // Without a sked or periods the rows stay blank, for the rotator's use.
   c.sked_mhz.reset();
   const LivePlan plain = make_plan(c);
