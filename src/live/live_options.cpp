@@ -7,6 +7,7 @@
 #include "base/number_text.h"
 #include "live/coordinates.h"
 #include "live/iso_time.h"
+#include "live/radio_frequency_options.h"
 
 namespace moontrack {
 namespace {
@@ -152,7 +153,9 @@ OptionTable<LiveSettings> station_and_clock() {
       {"freq", "MHZ", "operating frequency in MHz (default 1296)", "a positive frequency in MHz, e.g. 1296.1",
        true,
        [](LiveSettings& s, std::string_view v, Origin) {
-         return set_number(s, &LiveSettings::freq_mhz, v, 0.0, 1.0e6, true);
+         if (!set_number(s, &LiveSettings::freq_mhz, v, 0.0, 1.0e6, true)) return false;
+         s.freq_given = true;
+         return true;
        }},
       {"min-el", "DEG", "minimum elevation at both ends (default 0)", "an elevation in degrees from -5 to 90",
        true,
@@ -226,6 +229,8 @@ const OptionTable<LiveSettings>& live_options() {
     OptionTable<LiveSettings> t = station_and_clock();
     const OptionTable<LiveSettings> rotator = lift_options(rotator::rotator_options(), &LiveSettings::rotator);
     t.insert(t.end(), rotator.begin(), rotator.end());
+    const OptionTable<LiveSettings> frequencies = radio_frequency_options();
+    t.insert(t.end(), frequencies.begin(), frequencies.end());
     const OptionTable<LiveSettings> tail = help_and_version();
     t.insert(t.end(), tail.begin(), tail.end());
     return t;

@@ -20,6 +20,7 @@
 #include "live/live_screen.h"
 #include "live/live_state.h"
 #include "live/record_lines.h"
+#include "live/sked_text.h"
 #include "sys/descriptors.h"
 #include "sys/waits.h"
 #include "terminal/key_decoder.h"
@@ -81,7 +82,9 @@ void wait_for_first_update(const LiveClock& clock, double instant,
 int run_lines(const LivePlan& plan, const LiveClock& clock, const sys::SignalSet& during_wait,
               LiveOutput& out, LiveRotator* rotator) {
   const LiveSettings& c = plan.config;
-  const std::string header = record_header() + (rotator ? rotator_header() : "") + "\n";
+  const bool sked = c.sked_mhz || c.period_given;
+  const std::string header =
+      record_header() + (sked ? sked_header() : "") + (rotator ? rotator_header() : "") + "\n";
   if (!out.write(header)) {
     std::fprintf(stderr, "%s: cannot write standard output: %s\n", program_name,
                  std::strerror(errno));
@@ -95,6 +98,7 @@ int run_lines(const LivePlan& plan, const LiveClock& clock, const sys::SignalSet
     const LiveState state = compute_live_state(instant, plan, in_leap_second);
     in_leap_second = false;
     std::string line = record_line(state);
+    if (state.sked) line += sked_fields(state);
     if (rotator != nullptr) {
       rotator->update(state, plan, clock_real_seconds(clock));
       if (c.once) rotator->settle(state.at, once_settle_s);

@@ -9,6 +9,7 @@
 #include "ephemeris/ephemeris_constants.h"
 #include "live/event_text.h"
 #include "live/iso_time.h"
+#include "live/sked_text.h"
 #include "terminal/cp437.h"
 
 namespace moontrack {
@@ -142,6 +143,11 @@ std::vector<std::string> render_screen(const LiveState& s, const LivePlan& plan)
     r[16] = "Window     " + window_events_text(s);
     r[17] = std::string("           here ") + up_word(s.up_here) + ", DX " + up_word(s.up_dx);
   }
+  if (s.sked) {
+    const std::vector<std::string> sked = sked_rows(s);
+    r[sked_row] = sked[0];
+    r[sked_second_row] = sked[1];
+  }
   r[23] = "q, Ctrl+C or Ctrl+\\ ends";
   for (std::string& row : r) row.resize(screen_width, ' ');
   return r;
@@ -152,9 +158,9 @@ std::vector<std::string> fit_screen(const std::vector<std::string>& rows, int te
   if (term_rows >= screen_rows && term_columns > screen_width) return rows;
   // The rows an operator needs during a sked first: the time, the banner,
   // where to point, what comes next, the DX and the window, the Doppler,
-  // the rotator; then the rest.
+  // the frequencies to dial and the period, the rotator; then the rest.
   static constexpr std::size_t order[] = {0, banner_row, 6, 12, 14, 16, 17, 10, 15,
-                                          rotator_row, rotator_row + 1, rotator_row + 2,
+                                          sked_row, sked_second_row, rotator_row, rotator_row + 1, rotator_row + 2,
                                           13, 7, 11, 8, 5, 9, 2, 3, 4, 23};
   const std::size_t width = static_cast<std::size_t>(std::max(term_columns - 1, 1));
   // Always the same number of rows for a size, so that a frame goes back

@@ -21,6 +21,9 @@ inline constexpr int screen_width = 79;
 // rows at the foot of the screen.
 inline constexpr std::size_t banner_row = 1;
 inline constexpr std::size_t rotator_row = 19;
+// The sked's two rows: above the rotator's, and below them.
+inline constexpr std::size_t sked_row = 18;
+inline constexpr std::size_t sked_second_row = 22;
 
 // Returns: whether the run's clock is not the real one (--at given, or a
 // speed other than 1): a rehearsal, which the screen says in a banner.

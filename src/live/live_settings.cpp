@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "live/live_settings.h"
 
+#include "live/radio_frequency_options.h"
+
 namespace moontrack {
 
 std::optional<Fault> check_settings(LiveSettings& s) {
@@ -18,6 +20,7 @@ std::optional<Fault> check_settings(LiveSettings& s) {
   }
   if (auto refusal = rotator::check_rotator_settings(s.rotator)) return refusal;
   s.rotator.pointing.min_el_deg = s.min_el_deg;
+  if (auto refusal = check_radio_frequencies(s)) return refusal;
   return std::nullopt;
 }
 

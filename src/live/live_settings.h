@@ -10,7 +10,9 @@
 #include "base/fault.h"
 #include "base/option_entry.h"
 #include "ephemeris/refraction.h"
+#include "live/doppler_mode.h"
 #include "live/locator.h"
+#include "radio/period_schedule.h"
 #include "rotator/rotator_options.h"
 
 namespace moontrack {
@@ -47,6 +49,20 @@ struct LiveSettings {
   bool help = false;
   bool version = false;
   rotator::RotatorSettings rotator;  // --rotator and the options that go with it
+  // The radio's frequencies: the sked, who corrects what, the periods, the
+  // transverter and the radio's known error.
+  std::optional<double> sked_mhz;    // --sked: the agreed frequency at RF
+  DopplerMode doppler = DopplerMode::none;
+  Origin doppler_from = Origin::none;  // where --doppler stood
+  bool freq_given = false;           // --freq stood somewhere (else --sked sets it)
+  radio::PeriodSettings period;      // --period, --tx
+  bool period_given = false;         // either stood somewhere
+  struct {
+    double mhz = 0.0;   // 0: no transverter
+    bool high = false;  // high-side: radio = LO - RF
+  } lo;                              // --lo
+  Origin lo_from = Origin::none;     // where --lo stood
+  double rig_offset_hz = 0.0;        // --rig-offset: added at the radio
 
   // Set by check_settings from the station input.
   GeoPoint station;

@@ -7,6 +7,7 @@
 #include "ephemeris/polarisation_offset.h"
 #include "ephemeris/libration_spread.h"
 #include "ephemeris/path_loss.h"
+#include "live/doppler_plan.h"
 
 namespace moontrack {
 
@@ -54,6 +55,17 @@ LiveState compute_live_state(double at, const LivePlan& plan, bool in_leap_secon
     s.up_dx = dx.el_refracted_rad >= min_el;
     s.polarisation_offset_deg = polarisation_offset_deg(moon, plan.here, *plan.dx);
     s.dx_offset_s = offset_by_longitude(c.dx->lon_deg);
+  }
+  if (c.sked_mhz || c.period_given) {
+    SkedState& k = s.sked.emplace();
+    k.mode = c.doppler;
+    k.period = radio::period_at(at, c.period);
+    k.ptt = c.period.tx == radio::TxChoice::ptt;
+    if (c.sked_mhz) {
+      k.sked_hz = *c.sked_mhz * 1e6;
+      k.tx_for = transmit_instant(at, c.period);
+      k.frequencies = frequencies_at(plan, at, k.tx_for);
+    }
   }
   s.events = find_moon_events(at, earth, plan.here, plan.dx ? &*plan.dx : nullptr, min_el,
                               plan.refraction);

@@ -11,6 +11,8 @@
 #include "ephemeris/moon_topocentric.h"
 #include "ephemeris/sun_and_phase.h"
 #include "live/live_settings.h"
+#include "live/radio_frequencies.h"
+#include "radio/period_schedule.h"
 #include "sys/local_zone.h"
 
 namespace moontrack {
@@ -25,6 +27,17 @@ struct LivePlan {
 };
 
 LivePlan make_plan(const LiveSettings& config);
+
+// The sked of one update: with --sked, the frequencies; with --sked,
+// --period or --tx, the period under way.
+struct SkedState {
+  std::optional<double> sked_hz;                // --sked
+  DopplerMode mode = DopplerMode::none;
+  std::optional<RadioFrequencies> frequencies;  // with the sked: receive now, transmit at tx_for
+  double tx_for = 0.0;                          // the instant the transmit frequency is for
+  radio::PeriodState period{};                  // the period holding the instant
+  bool ptt = false;                             // the PTT, not the grid, says when to transmit
+};
 
 struct LiveState {
   double at = 0.0;                  // the instant, Unix seconds (UTC)
@@ -46,6 +59,8 @@ struct LiveState {
   bool up_dx = false;                 // and at the DX
   double polarisation_offset_deg = 0.0;  // spatial offset, (-90, 90]
   long dx_offset_s = 0;               // the DX's local time minus UTC, by longitude
+  // With --sked, --period or --tx only:
+  std::optional<SkedState> sked;
 };
 
 // The lowest true elevation at which an apparent elevation is shown
@@ -80,6 +95,8 @@ long offset_by_longitude(double east_lon_deg);
 //     ephemeris/polarisation_offset.h: the DX's polarisation against this
 //     station's in this station's sky plane, positive when the DX's is
 //     turned clockwise as seen from here looking at the Moon.
+//  5. The sked's frequencies are doppler_plan.h's frequencies_at, receiving
+//     at the instant and transmitting at doppler_plan.h's transmit_instant.
 LiveState compute_live_state(double at, const LivePlan& plan, bool in_leap_second = false);
 
 }  // namespace moontrack

@@ -39,13 +39,16 @@ bool in_one_window(int second, const MoveWindow& window) {
 bool in_move_window(double time_s, const std::vector<MoveWindow>& windows) {
   if (windows.empty()) return true;
   if (!std::isfinite(time_s)) return false;
-  // fmod is exact, so the second is right for any time; a time just before a
-  // whole minute may round up to 60 when brought from below zero.
-  double into_minute = std::fmod(time_s, seconds_per_minute);
-  if (into_minute < 0.0) into_minute += seconds_per_minute;
-  const int second = std::min(static_cast<int>(std::floor(into_minute)), 59);
-  return std::any_of(windows.begin(), windows.end(),
-                     [second](const MoveWindow& w) { return in_one_window(second, w); });
+  return std::any_of(windows.begin(), windows.end(), [time_s](const MoveWindow& w) {
+    // fmod is exact, so the second is right for any time; a time just
+    // before a cycle's end may round up to its length when brought from
+    // below zero.
+    const double cycle = w.cycle_seconds > 0 ? static_cast<double>(w.cycle_seconds) : seconds_per_minute;
+    double into_cycle = std::fmod(time_s, cycle);
+    if (into_cycle < 0.0) into_cycle += cycle;
+    const int second = std::min(static_cast<int>(std::floor(into_cycle)), static_cast<int>(cycle) - 1);
+    return in_one_window(second, w);
+  });
 }
 
 bool same_at_resolution(const AzEl& a, const AzEl& b, double resolution_deg) {

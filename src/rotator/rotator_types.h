@@ -30,13 +30,16 @@ struct RotatorLimits {
   AxisRange el;
 };
 
-// Seconds of each UTC minute in which commands may be sent, inclusive; a
-// window whose first second is after its last runs across the full minute
-// (55-4: seconds 55 to 59 and 0 to 4). A station may have several in a
-// minute (25-29 and 55-59 for a 30-second period).
+// Seconds of each cycle of UTC time in which commands may be sent,
+// inclusive; the cycle is a minute unless longer (a pair of 60-second
+// periods is a 120-second cycle), counted from the hour and dividing it. A
+// window whose first second is after its last runs across the cycle's end
+// (55-4 of a minute: seconds 55 to 59 and 0 to 4). A station may have
+// several in a cycle (25-29 and 55-59 for a 30-second period).
 struct MoveWindow {
   int first_second = 0;
   int last_second = 59;
+  int cycle_seconds = 60;
 };
 
 // What the operator asked for, beyond the rotator itself.

@@ -115,6 +115,12 @@ TEST(LiveProgram, refusals_are_one_line_on_standard_error_with_status_two) {
       {{}, "", "moontrack-live: no station"},
       {{}, "locator = JO62\nfreq = fast\n", "/moontrack/live.conf:2: freq: 'fast' is not"},
       {{"--once"}, "locator JO62\n", "/moontrack/live.conf:1: 'locator JO62' is not"},
+      {{"--locator", "JO62", "--sked", "-1"}, "", "moontrack-live: --sked: '-1' is not"},
+      {{"--locator", "JO62", "--sked", "10368.1", "--doppler", "full"}, "",
+       "moontrack-live: --doppler full needs --dx"},
+      {{"--locator", "JO62", "--sked", "144.1", "--lo", "10224"}, "", "moontrack-live: --lo: 10224 MHz"},
+      {{"--locator", "JO62", "--period", "7"}, "", "moontrack-live: --period: '7' is not"},
+      {{}, "locator = JO62\ntx = both\n", "/moontrack/live.conf:2: tx: 'both' is not"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error_start);

@@ -3,6 +3,7 @@
 // set, what wins, and every refusal.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -122,6 +123,109 @@ TEST(LiveOptions, refuses_bad_command_lines_with_one_line_naming_the_option) {
     SCOPED_TRACE(c.message_start);
     EXPECT_EQ(m.rfind(c.message_start, 0), 0u) << m;
     EXPECT_EQ(m.find('\n'), std::string::npos);
+  }
+}
+
+// The radio's frequencies: what each option sets, from either source, and
+// what follows from them together.
+TEST(LiveOptions, sets_the_radios_frequencies_and_periods) {
+  LiveSettings c;
+  ASSERT_EQ(configure("sked = 10368.1\ndoppler = cfom\nperiod = 30\n",
+                      {"--locator", "JO62", "--tx", "odd", "--lo", "10224", "--rig-offset", "-120"}, c),
+            "");
+  ASSERT_TRUE(c.sked_mhz.has_value());
+  EXPECT_DOUBLE_EQ(*c.sked_mhz, 10368.1);
+  EXPECT_DOUBLE_EQ(c.freq_mhz, 10368.1);  // the Doppler on the screen is the sked's
+  EXPECT_EQ(c.doppler, DopplerMode::cfom);
+  EXPECT_DOUBLE_EQ(c.period.period_s, 30.0);
+  EXPECT_EQ(c.period.tx, radio::TxChoice::odd);
+  EXPECT_DOUBLE_EQ(c.lo.mhz, 10224.0);
+  EXPECT_FALSE(c.lo.high);
+  EXPECT_DOUBLE_EQ(c.rig_offset_hz, -120.0);
+  // --freq given stays; ",high" and ",low" name the side.
+  ASSERT_EQ(configure("", {"--locator", "JO62", "--sked", "10368.1", "--freq", "10368", "--lo",
+                           "10512.2,high", "--doppler", "own-echo", "--tx", "ptt"},
+                      c),
+            "");
+  EXPECT_DOUBLE_EQ(c.freq_mhz, 10368.0);
+  EXPECT_TRUE(c.lo.high);
+  EXPECT_EQ(c.doppler, DopplerMode::own_echo);
+  EXPECT_EQ(c.period.tx, radio::TxChoice::ptt);
+  ASSERT_EQ(configure("", {"--locator", "JO62", "--sked", "432.05", "--lo", "288,low", "--dx", "FN20",
+                           "--doppler", "full", "--period", "120"},
+                      c),
+            "");
+  EXPECT_FALSE(c.lo.high);
+  EXPECT_EQ(c.doppler, DopplerMode::full);
+  // Without --sked nothing moves: the defaults; a station's mode and
+  // transverter in the file wait for a sked.
+  ASSERT_EQ(configure("", {"--locator", "JO62"}, c), "");
+  EXPECT_FALSE(c.sked_mhz.has_value());
+  EXPECT_EQ(c.doppler, DopplerMode::none);
+  EXPECT_DOUBLE_EQ(c.period.period_s, 60.0);
+  EXPECT_EQ(c.period.tx, radio::TxChoice::even);
+  EXPECT_EQ(configure("doppler = cfom\nlo = 10224\n", {"--locator", "JO62"}, c), "");
+}
+
+TEST(LiveOptions, refuses_radio_frequencies_that_cannot_be_worked) {
+  const Refusal cases[] = {
+      {{"--locator", "JO62", "--sked", "0"}, "--sked: '0' is not a positive frequency in MHz"},
+      {{"--locator", "JO62", "--sked", "ten"}, "--sked: 'ten' is not a positive frequency"},
+      {{"--locator", "JO62", "--doppler", "auto"}, "--doppler: 'auto' is not none, own-echo, cfom or full"},
+      {{"--locator", "JO62", "--period", "45.5"}, "--period: '45.5' is not a whole number of seconds"},
+      {{"--locator", "JO62", "--period", "4"}, "--period: '4' is not a whole number"},
+      {{"--locator", "JO62", "--period", "3600"}, "--period: '3600' is not a whole number"},
+      {{"--locator", "JO62", "--period", "7"}, "--period: '7' is not a whole number"},
+      {{"--locator", "JO62", "--tx", "first"}, "--tx: 'first' is not even, odd or ptt"},
+      {{"--locator", "JO62", "--lo", "10224,upper"}, "--lo: '10224,upper' is not MHZ or MHZ,high"},
+      {{"--locator", "JO62", "--lo", "-5"}, "--lo: '-5' is not MHZ"},
+      {{"--locator", "JO62", "--rig-offset", "2e5"}, "--rig-offset: '2e5' is not a frequency in Hz"},
+      {{"--locator", "JO62", "--doppler", "cfom"}, "--doppler needs --sked"},
+      {{"--locator", "JO62", "--lo", "10224"}, "--lo needs --sked"},
+      {{"--locator", "JO62", "--sked", "10368.1", "--doppler", "full"}, "--doppler full needs --dx"},
+      {{"--locator", "JO62", "--sked", "144.1", "--lo", "10224"},
+       "--lo: 10224 MHz low-side puts 144.1 MHz at -10079.9 MHz at the radio"},
+      {{"--locator", "JO62", "--sked", "10368.1", "--lo", "10224,high"}, "--lo: 10224 MHz high-side puts"},
+  };
+  for (const auto& c : cases) {
+    LiveSettings out;
+    const std::string m = configure("", c.args, out);
+    SCOPED_TRACE(c.message_start);
+    EXPECT_EQ(m.rfind(c.message_start, 0), 0u) << m;
+    EXPECT_EQ(m.find('\n'), std::string::npos);
+  }
+}
+
+// The rotator moves at the end of each receive period: the second of each
+// pair when transmitting in the first, the first when in the second.
+TEST(LiveOptions, the_periods_give_the_rotator_its_move_window_unless_it_has_one) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::array<int, 3>> windows;  // first second, last, cycle
+  };
+  const Case cases[] = {
+      {{"--tx", "even"}, {{115, 119, 120}}},
+      {{"--tx", "odd"}, {{55, 59, 120}}},
+      {{"--period", "30"}, {{55, 59, 60}}},
+      {{"--period", "30", "--tx", "odd"}, {{25, 29, 60}}},
+      {{"--period", "15"}, {{25, 29, 30}}},
+      {{"--period", "120", "--tx", "odd"}, {{115, 119, 240}}},
+      {{"--period", "24"}, {{43, 47, 48}}},
+      {{"--period", "6"}, {{10, 11, 12}}},  // a third of a short period
+      {{"--tx", "ptt"}, {}},                // no period is known to be receive
+      {{"--tx", "even", "--move-seconds", "50-59"}, {{50, 59, 60}}},
+      {{}, {}},                             // no periods: moves in any second
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"--locator", "JO62"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    LiveSettings s;
+    ASSERT_EQ(configure("", args, s), "");
+    std::vector<std::array<int, 3>> windows;
+    for (const rotator::MoveWindow& w : s.rotator.pointing.move_windows) {
+      windows.push_back({w.first_second, w.last_second, w.cycle_seconds});
+    }
+    EXPECT_EQ(windows, c.windows) << testing::PrintToString(c.args);
   }
 }
 
@@ -307,6 +411,9 @@ std::string describe(const LiveSettings& s) {
       << (s.dx ? s.dx->lon_deg : -999) << '|' << s.dx_text << '|' << s.dx_height_m << '|' << s.freq_mhz << '|' << s.min_el_deg << '|'
       << s.dut1_s << '|' << s.every_s << '|' << s.at.value_or(-1) << '|' << s.speed << '|' << s.once
       << s.help << s.version << '|';
+  out << s.sked_mhz.value_or(-1) << '|' << static_cast<int>(s.doppler) << '|'
+      << s.period.period_s << ',' << static_cast<int>(s.period.tx) << s.period_given << '|' << s.lo.mhz
+      << ',' << s.lo.high << '|' << s.rig_offset_hz << '|' << s.freq_given << '|';
   out << static_cast<int>(s.refraction.model) << ',' << s.refraction.pressure_hpa << ','
       << s.refraction.temperature_c << '|';
   const rotator::RotatorSettings& r = s.rotator;
@@ -337,7 +444,9 @@ TEST(LiveOptions, a_setting_reads_alike_from_the_file_and_the_command_line) {
       {"step", "0.5"},          {"move-seconds", "55-4"}, {"az-range", "0,450"},
       {"el-range", "5,85"},     {"park", "180,0"},        {"park-on-exit", ""},
       {"stall", "45"},          {"refraction", "optical"}, {"pressure", "950.5"},
-      {"temperature", "-5"},
+      {"temperature", "-5"},    {"sked", "10368.1"},      {"doppler", "cfom"},
+      {"period", "30"},         {"tx", "odd"},            {"lo", "10224,high"},
+      {"rig-offset", "-120"},
   };
   for (const auto& o : live_options()) {
     if (!o.in_file) continue;

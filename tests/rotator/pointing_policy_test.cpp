@@ -22,6 +22,8 @@ TEST(PointingPolicy, moves_only_in_the_seconds_of_the_windows) {
   const std::vector<MoveWindow> first{{0, 0}};
   const std::vector<MoveWindow> halves{{25, 29}, {55, 59}};
   const std::vector<MoveWindow> overlapping{{10, 20}, {15, 25}, {58, 1}};
+  // The end of the second minute of each pair (60-second periods).
+  const std::vector<MoveWindow> pair{{115, 119, 120}};
   const struct {
     const std::vector<MoveWindow>& windows;
     double second;
@@ -51,6 +53,12 @@ TEST(PointingPolicy, moves_only_in_the_seconds_of_the_windows) {
       {overlapping, 26.0, false},
       {overlapping, 60.0 + 1.5, true},
       {overlapping, 2.0, false},
+      {pair, 55.0, false},  // the pair's first minute
+      {pair, 60.0 + 54.999, false},
+      {pair, 60.0 + 55.0, true},
+      {pair, 60.0 + 59.999, true},
+      {pair, 120.0 + 57.0, false},
+      {pair, 3600.0 - 1.0, true},  // the hour's last pair
   };
   for (const auto& c : cases) {
     std::string windows;
