@@ -226,6 +226,8 @@ const OptionTable<LiveSettings>& live_options() {
     OptionTable<LiveSettings> t = station_and_clock();
     const OptionTable<LiveSettings> rotator = lift_options(rotator::rotator_options(), &LiveSettings::rotator);
     t.insert(t.end(), rotator.begin(), rotator.end());
+    const OptionTable<LiveSettings> radio = lift_options(radio::radio_options(), &LiveSettings::radio);
+    t.insert(t.end(), radio.begin(), radio.end());
     const OptionTable<LiveSettings> tail = help_and_version();
     t.insert(t.end(), tail.begin(), tail.end());
     return t;

@@ -16,6 +16,7 @@
 #include "live/help_text.h"
 #include "live/live_clock.h"
 #include "live/live_output.h"
+#include "live/live_radio.h"
 #include "live/live_rotator.h"
 #include "live/live_screen.h"
 #include "live/live_state.h"
@@ -52,6 +53,29 @@ void warn_on_stderr(LiveRotator* rotator) {
   for (const std::string& w : rotator->take_warnings()) std::fprintf(stderr, "%s: %s\n", program_name, w.c_str());
 }
 
+// The radio's, likewise.
+void warn_on_stderr(LiveRadio* radio) {
+  if (radio == nullptr) return;
+  for (const std::string& w : radio->take_warnings()) std::fprintf(stderr, "%s: %s\n", program_name, w.c_str());
+}
+
+// The radio's columns of the line at `instant`.
+std::string radio_columns(const LiveRadio& radio, double instant) {
+  const std::optional<double> at = radio.status_time();
+  const radio::RigStatus status = radio.status();
+  return radio_fields(status, at ? std::optional<double>(instant - *at) : std::nullopt);
+}
+
+// The radio's rows on the screen `rows`.
+void put_radio_rows(std::vector<std::string>& rows, const LiveRadio& radio, const std::string& last_warning) {
+  const auto own = radio_rows(radio.name(), radio.status(), last_warning, screen_width);
+  const std::size_t at[] = {radio_row, radio_second_row};
+  for (std::size_t i = 0; i < own.size() && i < 2; ++i) {
+    rows[at[i]] = own[i];
+    rows[at[i]].resize(screen_width, ' ');
+  }
+}
+
 // How long a single update (--once) waits for the rotator to take it up, so
 // that its one line shows the rotator at that update. Other lines never
 // wait: each shows the last status the rotator's thread has, and its age.
@@ -79,9 +103,10 @@ void wait_for_first_update(const LiveClock& clock, double instant,
 }
 
 int run_lines(const LivePlan& plan, const LiveClock& clock, const sys::SignalSet& during_wait,
-              LiveOutput& out, LiveRotator* rotator) {
+              LiveOutput& out, LiveRotator* rotator, LiveRadio* radio) {
   const LiveSettings& c = plan.config;
-  const std::string header = record_header() + (rotator ? rotator_header() : "") + "\n";
+  const std::string header =
+      record_header() + (rotator ? rotator_header() : "") + (radio ? radio_header() : "") + "\n";
   if (!out.write(header)) {
     std::fprintf(stderr, "%s: cannot write standard output: %s\n", program_name,
                  std::strerror(errno));
@@ -100,6 +125,12 @@ int run_lines(const LivePlan& plan, const LiveClock& clock, const sys::SignalSet
       if (c.once) rotator->settle(state.at, once_settle_s);
       line += rotator_columns(*rotator, state.at);
       warn_on_stderr(rotator);
+    }
+    if (radio != nullptr) {
+      radio->update(state, plan, clock_real_seconds(clock));
+      if (c.once) radio->settle(state.at, once_settle_s);
+      line += radio_columns(*radio, state.at);
+      warn_on_stderr(radio);
     }
     if (!out.write(line + "\n")) {
       std::fprintf(stderr, "%s: cannot write standard output: %s\n", program_name,
@@ -135,7 +166,7 @@ constexpr std::size_t rotator_first_row = rotator_row;
 constexpr const char* clear_terminal = "\x1b[H\x1b[2J";
 
 int run_screen(const LivePlan& plan, const LiveClock& clock, const sys::SignalSet& during_wait,
-               LiveOutput& out, LiveRotator* rotator) {
+               LiveOutput& out, LiveRotator* rotator, LiveRadio* radio) {
   const LiveSettings& c = plan.config;
   const int key_fd = enter_raw_mode(sys::standard_input) ? sys::standard_input : -1;
   KeyDecoder decoder;
@@ -144,6 +175,7 @@ int run_screen(const LivePlan& plan, const LiveClock& clock, const sys::SignalSe
   bool quit = false;
   int status = 0;
   std::string last_warning;
+  std::string last_radio_warning;
   std::vector<std::string> rows;
   std::size_t shown_rows = 0;
   // Puts `rows` on the terminal, cut to its size; false when the terminal
@@ -175,6 +207,11 @@ int run_screen(const LivePlan& plan, const LiveClock& clock, const sys::SignalSe
         rows[rotator_first_row + i] = own[i];
         rows[rotator_first_row + i].resize(screen_width, ' ');
       }
+    }
+    if (radio != nullptr) {
+      radio->update(state, plan, clock_real_seconds(clock));
+      for (const std::string& w : radio->take_warnings()) last_radio_warning = w;
+      put_radio_rows(rows, *radio, last_radio_warning);
     }
     if (!draw()) {
       status = 1;  // the terminal has gone: nothing left to show it on
@@ -246,9 +283,13 @@ int run_screen(const LivePlan& plan, const LiveClock& clock, const sys::SignalSe
       return cut;
     });
   }
+  // The rig is closed, on the frequencies last set, before the terminal is
+  // given back.
+  if (radio != nullptr) radio->finish();
   out.write("\r\n");
   restore_terminal();
   warn_on_stderr(rotator);
+  warn_on_stderr(radio);
   return status;
 }
 
@@ -301,12 +342,23 @@ int run_live_program(int argc, char** argv) {
     }
     rotator = std::move(*opened);
   }
+  std::unique_ptr<LiveRadio> radio;
+  if (config.radio.given) {
+    auto opened = LiveRadio::open(config);
+    if (!opened) {
+      std::fprintf(stderr, "%s: cannot open the rig %s\n", program_name, opened.fault().text.c_str());
+      return 1;
+    }
+    radio = std::move(*opened);
+    // Said before the first update: no split, a PTT that cannot be read.
+    if (!(!config.once && sys::is_terminal(sys::standard_output))) warn_on_stderr(radio.get());
+  }
   // The clock is read here and only here; every update takes its instant.
   const LiveClock clock = start_clock(config.at, config.speed, config.at_leap_second);
   const bool screen = !config.once && sys::is_terminal(sys::standard_output);
   LiveOutput out(during_wait);
-  const int status = screen ? run_screen(plan, clock, during_wait, out, rotator.get())
-                            : run_lines(plan, clock, during_wait, out, rotator.get());
+  const int status = screen ? run_screen(plan, clock, during_wait, out, rotator.get(), radio.get())
+                            : run_lines(plan, clock, during_wait, out, rotator.get(), radio.get());
   if (rotator) {
     // A single update points the rotator and leaves it going there; every
     // other end stops it.
@@ -317,6 +369,10 @@ int run_live_program(int argc, char** argv) {
       return end_signals_received() != signals_before;
     });
     warn_on_stderr(rotator.get());
+  }
+  if (radio) {
+    radio->finish();
+    warn_on_stderr(radio.get());
   }
   end_by_end_signal();
   return status;

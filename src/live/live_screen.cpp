@@ -155,7 +155,7 @@ std::vector<std::string> fit_screen(const std::vector<std::string>& rows, int te
   // the rotator; then the rest.
   static constexpr std::size_t order[] = {0, banner_row, 6, 12, 14, 16, 17, 10, 15,
                                           rotator_row, rotator_row + 1, rotator_row + 2,
-                                          13, 7, 11, 8, 5, 9, 2, 3, 4, 23};
+                                          radio_row, radio_second_row, 13, 7, 11, 8, 5, 9, 2, 3, 4, 23};
   const std::size_t width = static_cast<std::size_t>(std::max(term_columns - 1, 1));
   // Always the same number of rows for a size, so that a frame goes back
   // up over exactly the last one.

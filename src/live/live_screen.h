@@ -17,10 +17,12 @@ namespace moontrack {
 inline constexpr int screen_rows = 24;
 inline constexpr int screen_width = 79;
 
-// The row of the rehearsal banner, and the first of the rotator's three
-// rows at the foot of the screen.
+// The row of the rehearsal banner, the first of the rotator's three rows at
+// the foot of the screen, and the radio's two rows around them.
 inline constexpr std::size_t banner_row = 1;
 inline constexpr std::size_t rotator_row = 19;
+inline constexpr std::size_t radio_row = 18;
+inline constexpr std::size_t radio_second_row = 22;
 
 // Returns: whether the run's clock is not the real one (--at given, or a
 // speed other than 1): a rehearsal, which the screen says in a banner.

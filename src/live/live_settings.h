@@ -11,6 +11,8 @@
 #include "base/option_entry.h"
 #include "ephemeris/refraction.h"
 #include "live/locator.h"
+#include "radio/period_schedule.h"
+#include "radio/radio_options.h"
 #include "rotator/rotator_options.h"
 
 namespace moontrack {
@@ -47,6 +49,8 @@ struct LiveSettings {
   bool help = false;
   bool version = false;
   rotator::RotatorSettings rotator;  // --rotator and the options that go with it
+  radio::PeriodSettings period;      // the transmit and receive periods
+  radio::RadioSettings radio;        // --rig and the options that go with it
 
   // Set by check_settings from the station input.
   GeoPoint station;

@@ -54,6 +54,9 @@ class HamlibRig final : public RigDevice {
     const int code = rig_open(rig_);
     if (code != RIG_OK) return fail(hamlib_fault(code));
     open_ = true;
+    // Every reading from the rig itself: the library's cache would show a
+    // PTT released or a rig gone as it was up to a second before.
+    rig_set_cache_timeout_ms(rig_, HAMLIB_CACHE_ALL, 0);
     // As the open rig reports them: the network model passes on those of the
     // rig behind the daemon.
     caps_ = {};
@@ -87,7 +90,7 @@ class HamlibRig final : public RigDevice {
 
   std::optional<Fault> set_split_freq(double hz) override {
     if (!open_) return not_open();
-    return checked(rig_set_split_freq(rig_, RIG_VFO_CURR, static_cast<freq_t>(hz)));
+    return checked(rig_set_split_freq(rig_, RIG_VFO_TX, static_cast<freq_t>(hz)));
   }
 
   Result<double> get_split_freq() override {

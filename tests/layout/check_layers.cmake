@@ -39,7 +39,7 @@ set(allowed_base      base)
 set(allowed_ephemeris ephemeris)
 set(allowed_rotator   base rotator)
 set(allowed_radio     base radio)
-set(allowed_live      base sys terminal ephemeris rotator live)
+set(allowed_live      base sys terminal ephemeris rotator radio live)
 
 # The folders that may include operating-system headers.
 set(os_layers sys terminal printer)
