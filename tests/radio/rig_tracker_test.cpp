@@ -211,6 +211,21 @@ TEST(RigTracker, without_split_the_frequency_switches_with_the_periods) {
   }
 }
 
+TEST(RigTracker, without_split_a_keyed_rig_misses_the_transmit_switch_and_says_so) {
+  const PeriodSettings period{60, TxChoice::even};
+  FakeRig rig;
+  rig.model_caps.split = false;
+  RigTracker tracker(rig, {period, 1.0, 1.0});
+  ASSERT_FALSE(tracker.start());
+  // Keyed across the window before 06:02 and into that period.
+  run(tracker, rig, period, 90, 60, {}, [&](double t) { rig.ptt = t >= t0 + 115 && t < t0 + 125; });
+  for (const auto& set : rig.sets) {
+    EXPECT_LT(set.hz, 144.2e6) << "the transmit frequency went out at " << set.at_s - t0;
+    EXPECT_FALSE(set.at_s > t0 + 115 && set.at_s < t0 + 180) << "a change while keyed or transmitting";
+  }
+  EXPECT_TRUE(told(tracker.take_events(), "transmit frequency not set for the period that began"));
+}
+
 TEST(RigTracker, a_lost_rig_is_reopened_with_a_growing_pause_until_it_reads) {
   const PeriodSettings period{60, TxChoice::even};
   FakeRig rig;

@@ -156,7 +156,7 @@ TEST_F(LiveRadio, a_daemon_killed_and_restarted_is_reopened_and_tuned_again) {
 TEST_F(LiveRadio, a_rig_keyed_by_the_operator_holds_the_transmit_change_until_it_stops) {
   // Keyed at 10:01:50, across the window before 10:02, and released in the
   // transmit period.
-  Child run(live_program(args({"--at", "2026-12-21T10:01:40Z", "--speed", "2"})));
+  Child run(live_program(args({"--at", "2026-12-21T10:01:40Z", "--speed", "4"})));
   ASSERT_TRUE(run.read_until("2026-12-21T10:01:50Z", 30s)) << run.err();
   ASSERT_TRUE(daemon_->ask("T 1"));
   ASSERT_TRUE(run.read_until("2026-12-21T10:02:10Z", 30s)) << run.err();
@@ -171,7 +171,9 @@ TEST_F(LiveRadio, a_rig_keyed_by_the_operator_holds_the_transmit_change_until_it
   for (const Line& l : lines) {
     if (first_tx_set.empty()) first_tx_set = l.at("rig_tx_set_utc");
     const std::string& t = l.at("time_utc");
-    if (t >= "2026-12-21T10:01:52Z" && t < "2026-12-21T10:02:08Z") {
+    // Keyed after the line of 10:01:50, released after that of 10:02:10;
+    // a line shows the status of an update before it.
+    if (t >= "2026-12-21T10:01:54Z" && t < "2026-12-21T10:02:08Z") {
       EXPECT_EQ(l.at("rig_ptt"), "1") << t;
     }
   }
