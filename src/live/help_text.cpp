@@ -45,7 +45,13 @@ std::string help_text() {
       "  a GS-232 behind rotctld       --rotator 2,localhost:4533 --az-range 0,450\n"
       "                                (rotctld does not say which controller it\n"
       "                                drives: give the range the controller turns)\n"
-      "  rehearse tonight's pass       --at 2025-03-14T18:00Z --speed 300\n";
+      "  rehearse tonight's pass       --at 2025-03-14T18:00Z --speed 300\n"
+      "\nRadios, through Hamlib (with a sked: --sked 10368.1 --doppler cfom):\n"
+      "  rigctld, here or elsewhere    --rig 2,localhost:4532\n"
+      "  a radio on a serial port      --rig 3073,/dev/ttyUSB0\n"
+      "                                --rig-conf serial_speed=19200\n"
+      "  the dummy rig, to try         --rig 1\n"
+      "  a transverter on a 144 MHz IF --lo 10224 --rig 2,localhost:4532\n";
   return t;
 }
 

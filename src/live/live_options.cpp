@@ -231,6 +231,8 @@ const OptionTable<LiveSettings>& live_options() {
     t.insert(t.end(), rotator.begin(), rotator.end());
     const OptionTable<LiveSettings> frequencies = radio_frequency_options();
     t.insert(t.end(), frequencies.begin(), frequencies.end());
+    const OptionTable<LiveSettings> radio = lift_options(radio::radio_options(), &LiveSettings::radio);
+    t.insert(t.end(), radio.begin(), radio.end());
     const OptionTable<LiveSettings> tail = help_and_version();
     t.insert(t.end(), tail.begin(), tail.end());
     return t;

@@ -16,10 +16,12 @@
 #include "live/help_text.h"
 #include "live/live_clock.h"
 #include "live/live_output.h"
+#include "live/live_radio.h"
 #include "live/live_rotator.h"
 #include "live/live_screen.h"
 #include "live/live_state.h"
 #include "live/record_lines.h"
+#include "live/rotator_text.h"
 #include "live/sked_text.h"
 #include "sys/descriptors.h"
 #include "sys/waits.h"
@@ -53,6 +55,36 @@ void warn_on_stderr(LiveRotator* rotator) {
   for (const std::string& w : rotator->take_warnings()) std::fprintf(stderr, "%s: %s\n", program_name, w.c_str());
 }
 
+// The radio's, likewise.
+void warn_on_stderr(LiveRadio* radio) {
+  if (radio == nullptr) return;
+  for (const std::string& w : radio->take_warnings()) std::fprintf(stderr, "%s: %s\n", program_name, w.c_str());
+}
+
+// The radio's columns of the line at `instant`.
+std::string radio_columns(const LiveRadio& radio, double instant) {
+  const std::optional<double> at = radio.status_time();
+  const radio::RigStatus status = radio.status();
+  return radio_fields(status, at ? std::optional<double>(instant - *at) : std::nullopt);
+}
+
+// The rig on the screen `rows`: which rig, its state and what it reads back
+// on the keys' row (the rows above are the sked's and the rotator's), with
+// the last warning where it fits; the keys are then said at the end of the
+// first row. What was sent, and when, is in the lines.
+void put_radio_rows(std::vector<std::string>& rows, const LiveRadio& radio, const std::string& last_warning) {
+  std::string row = radio_rows(radio.name(), radio.status(), "", screen_width)[0];
+  if (!last_warning.empty() && row.size() + 8 < screen_width) {
+    row = shorten_end(row + "  ! " + last_warning, screen_width);
+  }
+  rows[keys_row] = row;
+  rows[keys_row].resize(screen_width, ' ');
+  const std::size_t end = rows[0].find_last_not_of(' ');
+  rows[0].resize(end == std::string::npos ? 0 : end + 1);
+  rows[0] += "  q ends";
+  rows[0].resize(screen_width, ' ');
+}
+
 // How long a single update (--once) waits for the rotator to take it up, so
 // that its one line shows the rotator at that update. Other lines never
 // wait: each shows the last status the rotator's thread has, and its age.
@@ -80,11 +112,11 @@ void wait_for_first_update(const LiveClock& clock, double instant,
 }
 
 int run_lines(const LivePlan& plan, const LiveClock& clock, const sys::SignalSet& during_wait,
-              LiveOutput& out, LiveRotator* rotator) {
+              LiveOutput& out, LiveRotator* rotator, LiveRadio* radio) {
   const LiveSettings& c = plan.config;
   const bool sked = c.sked_mhz || c.period_given;
-  const std::string header =
-      record_header() + (sked ? sked_header() : "") + (rotator ? rotator_header() : "") + "\n";
+  const std::string header = record_header() + (sked ? sked_header() : "") +
+                             (rotator ? rotator_header() : "") + (radio ? radio_header() : "") + "\n";
   if (!out.write(header)) {
     std::fprintf(stderr, "%s: cannot write standard output: %s\n", program_name,
                  std::strerror(errno));
@@ -104,6 +136,12 @@ int run_lines(const LivePlan& plan, const LiveClock& clock, const sys::SignalSet
       if (c.once) rotator->settle(state.at, once_settle_s);
       line += rotator_columns(*rotator, state.at);
       warn_on_stderr(rotator);
+    }
+    if (radio != nullptr) {
+      radio->update(state, plan, clock_real_seconds(clock));
+      if (c.once) radio->settle(state.at, once_settle_s);
+      line += radio_columns(*radio, state.at);
+      warn_on_stderr(radio);
     }
     if (!out.write(line + "\n")) {
       std::fprintf(stderr, "%s: cannot write standard output: %s\n", program_name,
@@ -139,7 +177,7 @@ constexpr std::size_t rotator_first_row = rotator_row;
 constexpr const char* clear_terminal = "\x1b[H\x1b[2J";
 
 int run_screen(const LivePlan& plan, const LiveClock& clock, const sys::SignalSet& during_wait,
-               LiveOutput& out, LiveRotator* rotator) {
+               LiveOutput& out, LiveRotator* rotator, LiveRadio* radio) {
   const LiveSettings& c = plan.config;
   const int key_fd = enter_raw_mode(sys::standard_input) ? sys::standard_input : -1;
   KeyDecoder decoder;
@@ -148,6 +186,7 @@ int run_screen(const LivePlan& plan, const LiveClock& clock, const sys::SignalSe
   bool quit = false;
   int status = 0;
   std::string last_warning;
+  std::string last_radio_warning;
   std::vector<std::string> rows;
   std::size_t shown_rows = 0;
   // Puts `rows` on the terminal, cut to its size; false when the terminal
@@ -155,7 +194,7 @@ int run_screen(const LivePlan& plan, const LiveClock& clock, const sys::SignalSe
   const auto draw = [&] {
     const auto size = terminal_size(sys::standard_output);
     const std::vector<std::string> shown =
-        size ? fit_screen(rows, size->rows, size->columns) : rows;
+        size ? fit_screen(rows, size->rows, size->columns, radio != nullptr) : rows;
     const bool redraw = take_redraw_request() || (!first && shown.size() != shown_rows);
     std::string bytes = redraw ? clear_terminal : "";
     bytes += screen_frame(shown, first || redraw);
@@ -179,6 +218,11 @@ int run_screen(const LivePlan& plan, const LiveClock& clock, const sys::SignalSe
         rows[rotator_first_row + i] = own[i];
         rows[rotator_first_row + i].resize(screen_width, ' ');
       }
+    }
+    if (radio != nullptr) {
+      radio->update(state, plan, clock_real_seconds(clock));
+      for (const std::string& w : radio->take_warnings()) last_radio_warning = w;
+      put_radio_rows(rows, *radio, last_radio_warning);
     }
     if (!draw()) {
       status = 1;  // the terminal has gone: nothing left to show it on
@@ -250,9 +294,13 @@ int run_screen(const LivePlan& plan, const LiveClock& clock, const sys::SignalSe
       return cut;
     });
   }
+  // The rig is closed, on the frequencies last set, before the terminal is
+  // given back.
+  if (radio != nullptr) radio->finish();
   out.write("\r\n");
   restore_terminal();
   warn_on_stderr(rotator);
+  warn_on_stderr(radio);
   return status;
 }
 
@@ -272,7 +320,9 @@ int run_live_program(int argc, char** argv) {
     } else {
       std::printf("%s %s\n", program_name, MOONTRACK_VERSION);
     }
-    if (std::fflush(stdout) == 0) return 0;
+    // A text longer than the stream's buffer has met the error before the
+    // flush, which then has nothing left to fail on.
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
     std::fprintf(stderr, "%s: cannot write standard output: %s\n", program_name,
                  std::strerror(errno));
     return 1;
@@ -305,12 +355,23 @@ int run_live_program(int argc, char** argv) {
     }
     rotator = std::move(*opened);
   }
+  std::unique_ptr<LiveRadio> radio;
+  if (config.radio.given) {
+    auto opened = LiveRadio::open(config);
+    if (!opened) {
+      std::fprintf(stderr, "%s: cannot open the rig %s\n", program_name, opened.fault().text.c_str());
+      return 1;
+    }
+    radio = std::move(*opened);
+    // Said before the first update: no split, a PTT that cannot be read.
+    if (!(!config.once && sys::is_terminal(sys::standard_output))) warn_on_stderr(radio.get());
+  }
   // The clock is read here and only here; every update takes its instant.
   const LiveClock clock = start_clock(config.at, config.speed, config.at_leap_second);
   const bool screen = !config.once && sys::is_terminal(sys::standard_output);
   LiveOutput out(during_wait);
-  const int status = screen ? run_screen(plan, clock, during_wait, out, rotator.get())
-                            : run_lines(plan, clock, during_wait, out, rotator.get());
+  const int status = screen ? run_screen(plan, clock, during_wait, out, rotator.get(), radio.get())
+                            : run_lines(plan, clock, during_wait, out, rotator.get(), radio.get());
   if (rotator) {
     // A single update points the rotator and leaves it going there; every
     // other end stops it.
@@ -321,6 +382,10 @@ int run_live_program(int argc, char** argv) {
       return end_signals_received() != signals_before;
     });
     warn_on_stderr(rotator.get());
+  }
+  if (radio) {
+    radio->finish();
+    warn_on_stderr(radio.get());
   }
   end_by_end_signal();
   return status;

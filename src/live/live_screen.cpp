@@ -148,20 +148,25 @@ std::vector<std::string> render_screen(const LiveState& s, const LivePlan& plan)
     r[sked_row] = sked[0];
     r[sked_second_row] = sked[1];
   }
-  r[23] = "q, Ctrl+C or Ctrl+\\ ends";
+  r[keys_row] = "q, Ctrl+C or Ctrl+\\ ends";
   for (std::string& row : r) row.resize(screen_width, ' ');
   return r;
 }
 
 std::vector<std::string> fit_screen(const std::vector<std::string>& rows, int term_rows,
-                                    int term_columns) {
+                                    int term_columns, bool with_rig) {
   if (term_rows >= screen_rows && term_columns > screen_width) return rows;
   // The rows an operator needs during a sked first: the time, the banner,
   // where to point, what comes next, the DX and the window, the Doppler,
-  // the frequencies to dial and the period, the rotator; then the rest.
-  static constexpr std::size_t order[] = {0, banner_row, 6, 12, 14, 16, 17, 10, 15,
-                                          sked_row, sked_second_row, rotator_row, rotator_row + 1, rotator_row + 2,
-                                          13, 7, 11, 8, 5, 9, 2, 3, 4, 23};
+  // the frequencies to dial and the period, the rotator, the rig; then the
+  // rest.
+  static constexpr std::size_t without_rig[] = {0, banner_row, 6, 12, 14, 16, 17, 10, 15,
+                                                sked_row, sked_second_row, rotator_row, rotator_row + 1,
+                                                rotator_row + 2, 13, 7, 11, 8, 5, 9, 2, 3, 4, keys_row};
+  static constexpr std::size_t rig_first[] = {0, banner_row, 6, 12, 14, 16, 17, 10, 15,
+                                              sked_row, sked_second_row, rotator_row, rotator_row + 1,
+                                              rotator_row + 2, keys_row, 13, 7, 11, 8, 5, 9, 2, 3, 4};
+  const auto& order = with_rig ? rig_first : without_rig;
   const std::size_t width = static_cast<std::size_t>(std::max(term_columns - 1, 1));
   // Always the same number of rows for a size, so that a frame goes back
   // up over exactly the last one.

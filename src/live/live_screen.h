@@ -24,6 +24,9 @@ inline constexpr std::size_t rotator_row = 19;
 // The sked's two rows: above the rotator's, and below them.
 inline constexpr std::size_t sked_row = 18;
 inline constexpr std::size_t sked_second_row = 22;
+// The row of the keys that end the program; with a rig, the rig's state
+// and what it reads back, the keys then said at the end of the first row.
+inline constexpr std::size_t keys_row = 23;
 
 // Returns: whether the run's clock is not the real one (--at given, or a
 // speed other than 1): a rehearsal, which the screen says in a banner.
@@ -40,8 +43,11 @@ std::vector<std::string> render_screen(const LiveState& s, const LivePlan& plan)
 // order, a row too wide with the blanks before its second column closed
 // to two, then each cut to one column less than the terminal's width (so
 // the terminal never wraps a row by itself).
+// Notes:
+//  1. `with_rig`: keys_row holds the rig's row, which then comes right after
+//     the rotator's rows; the keys' reminder otherwise goes first.
 std::vector<std::string> fit_screen(const std::vector<std::string>& rows, int term_rows,
-                                    int term_columns);
+                                    int term_columns, bool with_rig = false);
 
 // The bytes that put `rows` on the terminal as UTF-8: the first frame
 // starts where the cursor is; a later one first goes back to the top row of

@@ -13,6 +13,7 @@
 #include "live/doppler_mode.h"
 #include "live/locator.h"
 #include "radio/period_schedule.h"
+#include "radio/radio_options.h"
 #include "rotator/rotator_options.h"
 
 namespace moontrack {
@@ -63,6 +64,7 @@ struct LiveSettings {
   } lo;                              // --lo
   Origin lo_from = Origin::none;     // where --lo stood
   double rig_offset_hz = 0.0;        // --rig-offset: added at the radio
+  radio::RadioSettings radio;        // --rig and the options that go with it
 
   // Set by check_settings from the station input.
   GeoPoint station;

@@ -138,6 +138,8 @@ std::optional<Fault> check_radio_frequencies(LiveSettings& s) {
   // A station's mode and transverter stand well in the file, and do not
   // stop a run without a sked; on the command line they ask for one.
   if (!s.sked_mhz) {
+    // A rig is tuned to the sked's frequencies: without one it has none.
+    if (s.radio.given) return Fault::usage("--rig needs --sked, the frequency to tune the rig to");
     if (s.doppler_from == Origin::command_line) return Fault::usage("--doppler needs --sked, the agreed frequency");
     if (s.lo_from == Origin::command_line) return Fault::usage("--lo needs --sked, the agreed frequency");
     return std::nullopt;

@@ -5,33 +5,39 @@
 #include <cmath>
 
 namespace moontrack::radio {
+
 namespace {
 
-constexpr double seconds_per_hour = 3600.0;
+constexpr double hour_s = 3600.0;
+
+bool transmits_in(long index, TxChoice tx) {
+  switch (tx) {
+    case TxChoice::even: return index % 2 == 0;
+    case TxChoice::odd: return index % 2 == 1;
+    case TxChoice::ptt: return false;
+  }
+  return false;
+}
 
 }  // namespace
 
 PeriodState period_at(double posix_s, const PeriodSettings& settings) {
-  const double hour_start = std::floor(posix_s / seconds_per_hour) * seconds_per_hour;
+  const double hour_start = std::floor(posix_s / hour_s) * hour_s;
   const double into_hour = posix_s - hour_start;
   const long index = static_cast<long>(std::floor(into_hour / settings.period_s));
   const double start = hour_start + static_cast<double>(index) * settings.period_s;
-  const double end = std::min(start + settings.period_s, hour_start + seconds_per_hour);
-  bool transmitting = false;
-  if (settings.tx == TxChoice::even) transmitting = index % 2 == 0;
-  if (settings.tx == TxChoice::odd) transmitting = index % 2 == 1;
-  return PeriodState{index, transmitting, start, end};
+  const double next = std::min(start + settings.period_s, hour_start + hour_s);
+  return {index, transmits_in(index, settings.tx), start, next};
 }
 
 std::optional<double> next_tx_start(double posix_s, const PeriodSettings& settings) {
   if (settings.tx == TxChoice::ptt) return std::nullopt;
-  // A transmit period begins within two switches, or three where an hour's
-  // short last period falls between.
-  double t = period_at(posix_s, settings).next_switch_s;
+  // Within three periods one transmits: alternation gives one in two, and
+  // an hour's end at most restarts the count once.
+  PeriodState p = period_at(posix_s, settings);
   for (int i = 0; i < 4; ++i) {
-    const PeriodState p = period_at(t, settings);
+    p = period_at(p.next_switch_s, settings);
     if (p.transmitting) return p.start_s;
-    t = p.next_switch_s;
   }
   return std::nullopt;
 }

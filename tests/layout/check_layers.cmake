@@ -6,7 +6,8 @@
 #     library, and <csignal> and <ctime>, which open the process's signals
 #     and the system's clocks) are included only in the OS layers: sys/,
 #     terminal/ and printer/;
-#   - one file calls Hamlib (rotator/rotator_hamlib.cpp), one file calls
+#   - one file calls Hamlib's rotators (rotator/rotator_hamlib.cpp), one
+#     its rigs (radio/rig_hamlib.cpp), one file calls
 #     ERFA (ephemeris/erfa_calls.cpp), and nothing outside ephemeris/ sees
 #     the ERFA calls' header.
 #
@@ -33,7 +34,7 @@ set(allowed_sys       sys)
 set(allowed_terminal  sys terminal)
 # The live program: its own ephemeris from ERFA, nothing of the tables' theory.
 # The live side's shared vocabulary (the option entries, the fault type) in
-# base/, under the rotator, the live program and the radio to come.
+# base/, under the rotator, the radio and the live program.
 set(allowed_base      base)
 set(allowed_ephemeris ephemeris)
 set(allowed_rotator   base rotator)
@@ -50,6 +51,7 @@ set(os_header_exemptions
 # The library headers with a home of their own: PATTERN and the one file.
 set(library_header_homes
   "^hamlib/"  rotator/rotator_hamlib.cpp
+  "^hamlib/rig\\.h$"  radio/rig_hamlib.cpp
   "^erfam?\\.h$" ephemeris/erfa_calls.cpp)
 
 # The C++ standard library (C++20) and its C headers, which are not system

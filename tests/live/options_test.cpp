@@ -429,7 +429,11 @@ std::string describe(const LiveSettings& s) {
       << '|' << (p.az_range ? p.az_range->min_deg : -999) << ',' << (p.az_range ? p.az_range->max_deg : -999) << '|'
       << (p.el_range ? p.el_range->min_deg : -999) << ',' << (p.el_range ? p.el_range->max_deg : -999) << '|'
       << (p.park ? p.park->az_deg : -999) << ',' << (p.park ? p.park->el_deg : -999) << '|' << p.park_on_exit << '|'
-      << p.stall_seconds;
+      << p.stall_seconds << '|';
+  const radio::RadioSettings& rig = s.radio;
+  out << rig.given << '|' << rig.spec.model << '|' << rig.spec.device << '|';
+  for (const auto& [key, value] : rig.spec.conf) out << key << '=' << value << ';';
+  out << '|' << rig.step_hz;
   return out.str();
 }
 
@@ -446,7 +450,8 @@ TEST(LiveOptions, a_setting_reads_alike_from_the_file_and_the_command_line) {
       {"stall", "45"},          {"refraction", "optical"}, {"pressure", "950.5"},
       {"temperature", "-5"},    {"sked", "10368.1"},      {"doppler", "cfom"},
       {"period", "30"},         {"tx", "odd"},            {"lo", "10224,high"},
-      {"rig-offset", "-120"},
+      {"rig-offset", "-120"},   {"rig", "2,h:4532"},      {"rig-conf", "b=2"},
+      {"rig-step", "2.5"},
   };
   for (const auto& o : live_options()) {
     if (!o.in_file) continue;

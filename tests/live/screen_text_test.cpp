@@ -94,17 +94,20 @@ TEST(ScreenText, a_small_terminal_gets_a_notice_and_the_main_rows_in_screen_orde
   struct Case {
     int term_rows, term_columns;
     std::vector<int> kept;  // after the notice
+    bool with_rig = false;
   };
   const Case cases[] = {
       {8, 80, {0, 1, 6, 12, 14, 16, 17}},
       // The sked's rows (18, blank here, and 22) come before the rotator's.
       {20, 60, {0, 1, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 22}},
+      // The rig's row (23) right after the rotator's, before the Sun's.
+      {20, 60, {0, 1, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 22, 23}, true},
       {24, 79, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 22, 23}},
       {1, 80, {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.term_columns << "x" << c.term_rows);
-    const auto fitted = fit_screen(rows, c.term_rows, c.term_columns);
+    SCOPED_TRACE(testing::Message() << c.term_columns << "x" << c.term_rows << (c.with_rig ? " with a rig" : ""));
+    const auto fitted = fit_screen(rows, c.term_rows, c.term_columns, c.with_rig);
     ASSERT_EQ(fitted.size(), static_cast<std::size_t>(std::min(c.term_rows, screen_rows)));
     EXPECT_EQ(fitted[0].rfind("Terminal ", 0), 0u);
     std::vector<int> kept;

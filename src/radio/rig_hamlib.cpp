@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Rigs through Hamlib's C library: every call of the library for a rig is in
+// this file. A handle lives from one open to its close; a reopen starts from
+// a new handle, so a rig that was lost (a daemon restarted, a serial port
+// plugged in again) comes back as it was first opened.
+#include <hamlib/rig.h>
+
+#include <mutex>
+
+#include "radio/rig_device.h"
+
+namespace moontrack::radio {
+
+static_assert(code_not_implemented == -RIG_ENIMPL && code_not_available == -RIG_ENAVAIL);
+
+namespace {
+
+// The library's own text for an error code, without its line end.
+std::string hamlib_text(int code) {
+  const char* raw = rigerror2(code);
+  std::string text = raw != nullptr ? raw : "";
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+  return text.empty() ? "error " + std::to_string(code) : text;
+}
+
+Fault hamlib_fault(int code, const std::string& before = {}) {
+  // The library's codes are negative in some versions' returns and positive
+  // in others'; the fault carries the negative one.
+  const int negative = code > 0 ? -code : code;
+  return Fault::device(before + hamlib_text(negative), negative);
+}
+
+Fault not_open() { return Fault::device("not open"); }
+
+class HamlibRig final : public RigDevice {
+ public:
+  explicit HamlibRig(RigSpec spec) : spec_(std::move(spec)) {}
+  ~HamlibRig() override { close(); }
+  HamlibRig(const HamlibRig&) = delete;
+  HamlibRig& operator=(const HamlibRig&) = delete;
+
+  std::optional<Fault> open() override {
+    close();
+    quiet_library();
+    rig_ = rig_init(static_cast<rig_model_t>(spec_.model));
+    if (rig_ == nullptr) return Fault::device("no such rig model in Hamlib (rigctl -l lists them)");
+    model_name_ = rig_->caps->model_name != nullptr ? rig_->caps->model_name : "";
+    if (!spec_.device.empty()) {
+      if (const auto fault = set_conf("rig_pathname", spec_.device)) return fail(*fault);
+    }
+    for (const auto& [key, value] : spec_.conf) {
+      if (const auto fault = set_conf(key, value)) return fail(*fault);
+    }
+    const int code = rig_open(rig_);
+    if (code != RIG_OK) return fail(hamlib_fault(code));
+    open_ = true;
+    // Every reading from the rig itself: the library's cache would show a
+    // PTT released or a rig gone as it was up to a second before.
+    rig_set_cache_timeout_ms(rig_, HAMLIB_CACHE_ALL, 0);
+    // As the open rig reports them: the network model passes on those of the
+    // rig behind the daemon.
+    caps_ = {};
+    caps_.split = rig_->caps->set_split_vfo != nullptr && rig_->caps->set_split_freq != nullptr;
+    for (const tuning_step_list& step : rig_->state.tuning_steps) {
+      if (step.ts <= 0) break;
+      const auto hz = static_cast<double>(step.ts);
+      if (caps_.tuning_step_hz == 0.0 || hz < caps_.tuning_step_hz) caps_.tuning_step_hz = hz;
+    }
+    return std::nullopt;
+  }
+
+  RigCaps caps() const override { return caps_; }
+
+  std::optional<Fault> set_split() override {
+    if (!open_) return not_open();
+    return checked(rig_set_split_vfo(rig_, RIG_VFO_CURR, RIG_SPLIT_ON, RIG_VFO_TX));
+  }
+
+  std::optional<Fault> set_freq(double hz) override {
+    if (!open_) return not_open();
+    return checked(rig_set_freq(rig_, RIG_VFO_CURR, static_cast<freq_t>(hz)));
+  }
+
+  Result<double> get_freq() override {
+    if (!open_) return not_open();
+    freq_t hz = 0;
+    if (const auto fault = checked(rig_get_freq(rig_, RIG_VFO_CURR, &hz))) return *fault;
+    return static_cast<double>(hz);
+  }
+
+  std::optional<Fault> set_split_freq(double hz) override {
+    if (!open_) return not_open();
+    return checked(rig_set_split_freq(rig_, RIG_VFO_TX, static_cast<freq_t>(hz)));
+  }
+
+  Result<double> get_split_freq() override {
+    if (!open_) return not_open();
+    freq_t hz = 0;
+    if (const auto fault = checked(rig_get_split_freq(rig_, RIG_VFO_CURR, &hz))) return *fault;
+    return static_cast<double>(hz);
+  }
+
+  Result<bool> get_ptt() override {
+    if (!open_) return not_open();
+    ptt_t ptt = RIG_PTT_OFF;
+    if (const auto fault = checked(rig_get_ptt(rig_, RIG_VFO_CURR, &ptt))) return *fault;
+    return ptt != RIG_PTT_OFF;
+  }
+
+  void close() override {
+    if (rig_ == nullptr) return;
+    if (open_) rig_close(rig_);
+    rig_cleanup(rig_);
+    rig_ = nullptr;
+    open_ = false;
+  }
+
+  std::string name() const override {
+    std::string text = "model " + std::to_string(spec_.model);
+    if (!model_name_.empty()) text += " (" + model_name_ + ")";
+    if (!spec_.device.empty()) text += " at " + spec_.device;
+    return text;
+  }
+
+ private:
+  // The library writes its warnings to standard error, which would break
+  // into the screen; its error codes say enough.
+  static void quiet_library() {
+    static std::once_flag once;
+    std::call_once(once, [] { rig_set_debug(RIG_DEBUG_NONE); });
+  }
+
+  static std::optional<Fault> checked(int code) {
+    if (code != RIG_OK) return hamlib_fault(code);
+    return std::nullopt;
+  }
+
+  std::optional<Fault> set_conf(const std::string& key, const std::string& value) {
+    const token_t token = rig_token_lookup(rig_, key.c_str());
+    if (token == RIG_CONF_END) return Fault::device("the model has no setting " + key);
+    const int code = rig_set_conf(rig_, token, value.c_str());
+    if (code != RIG_OK) return hamlib_fault(code, key + "=" + value + ": ");
+    return std::nullopt;
+  }
+
+  Fault fail(Fault fault) {
+    close();
+    return fault;
+  }
+
+  RigSpec spec_;
+  RIG* rig_ = nullptr;
+  bool open_ = false;
+  std::string model_name_;
+  RigCaps caps_;
+};
+
+}  // namespace
+
+std::unique_ptr<RigDevice> make_hamlib_rig(const RigSpec& spec) { return std::make_unique<HamlibRig>(spec); }
+
+bool rig_support_built() { return true; }
+
+}  // namespace moontrack::radio

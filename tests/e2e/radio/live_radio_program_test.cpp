@@ -1,0 +1,223 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The live program tuning Hamlib's dummy rig through rigctld on a loopback
+// port: receive and transmit through a few periods in simulated time, a
+// daemon that dies and comes back, the operator keying the rig, a rig that
+// cannot be opened and refused options.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <memory>
+
+#include "e2e/live_program.h"
+#include "radio/rig_device.h"
+#include "radio/rigctld_daemon.h"
+#include "rotator/rotctld_daemon.h"
+
+namespace moontrack::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+using harness::Child;
+using harness::split_fields;
+using harness::split_lines;
+using radio::test::RigctldDaemon;
+
+// A station in the south-east of Australia, the Moon up there from 06:46 to
+// 16:24 UTC on 2026-12-21; at 10 GHz its own echo is a few kHz off.
+const std::vector<std::string> station{"--locator", "QF22", "--sked", "10368", "--doppler", "own-echo"};
+constexpr double rf_hz = 10368e6;
+
+// One line's columns by their names in the header.
+using Line = std::map<std::string, std::string>;
+
+std::vector<Line> lines_of(const std::string& out) {
+  std::vector<Line> lines;
+  const auto text = split_lines(out, "\n");
+  if (text.empty()) return lines;
+  const auto header = split_fields(text[0]);
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    const auto f = split_fields(text[i]);
+    // A line cut short by the end of the run has not all its columns.
+    if (f.size() != header.size()) continue;
+    Line line;
+    for (std::size_t k = 0; k < f.size(); ++k) line[header[k]] = f[k];
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// "2026-12-21T10:01:59Z": the minute and the second.
+int minute_of(const std::string& iso) { return std::stoi(iso.substr(14, 2)); }
+int second_of(const std::string& iso) { return std::stoi(iso.substr(17, 2)); }
+
+class LiveRadio : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SKIP_WITHOUT_LIVE();
+    if (!radio::rig_support_built()) GTEST_SKIP() << "this build has no Hamlib (Debian: libhamlib-dev)";
+    rigctld_ = radio::test::find_rigctld();
+    if (rigctld_.empty()) GTEST_SKIP() << "rigctld not found (Debian: libhamlib-utils)";
+    port_ = rotator::test::pick_loopback_port();
+    daemon_ = std::make_unique<RigctldDaemon>(rigctld_, port_);
+    ASSERT_TRUE(daemon_->running()) << "rigctld did not start on port " << port_;
+  }
+
+  std::vector<std::string> args(std::vector<std::string> more) const {
+    std::vector<std::string> all = station;
+    all.push_back("--rig");
+    all.push_back("2," + daemon_->device());
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+  }
+
+  // Runs until the line of `last` has come out, then ends it by SIGTERM.
+  harness::Result run_until(const std::vector<std::string>& more, const std::string& last) {
+    Child run(live_program(args(more)));
+    EXPECT_TRUE(run.read_until(last, 120s)) << run.err();
+    run.signal(SIGTERM);
+    return run.wait(30s);
+  }
+
+  std::string rigctld_;
+  int port_ = -1;
+  std::unique_ptr<RigctldDaemon> daemon_;
+};
+
+// 60 s periods, transmitting in the even minutes: the transmit frequency
+// goes out in the second before each even minute and stays through it; the
+// receive frequency follows the own echo in the odd minutes, within the
+// step, and never moves in an even one.
+TEST_F(LiveRadio, receive_follows_the_echo_and_transmit_is_set_in_the_second_before_its_period) {
+  const auto r = run_until({"--at", "2026-12-21T10:00:30Z", "--speed", "10"}, "2026-12-21T10:04:05Z");
+  EXPECT_EQ(r.term_signal, SIGTERM);
+  EXPECT_EQ(r.err, "");
+  const auto lines = lines_of(r.out);
+  ASSERT_GT(lines.size(), 200u);
+  std::map<std::string, double> wanted_rx;  // by the line's time
+  for (const Line& l : lines) {
+    // The receive frequency of the update, for the echo heard then: within a
+    // few hertz of the self-echo Doppler taken at that instant alone.
+    wanted_rx[l.at("time_utc")] = std::stod(l.at("radio_rx_hz"));
+    EXPECT_NEAR(wanted_rx[l.at("time_utc")], rf_hz + std::stod(l.at("doppler_self_hz")), 20.0) << l.at("time_utc");
+  }
+  std::map<std::string, std::string> tx_sets;  // time -> frequency
+  for (const Line& l : lines) {
+    EXPECT_EQ(l.at("rig_split"), "1");
+    if (!l.at("rig_tx_set_utc").empty()) tx_sets[l.at("rig_tx_set_utc")] = l.at("rig_tx_set_hz");
+    const std::string& rx_at = l.at("rig_rx_set_utc");
+    if (rx_at.empty()) continue;
+    EXPECT_EQ(minute_of(rx_at) % 2, 1) << "receive set while transmitting at " << rx_at;
+    ASSERT_TRUE(wanted_rx.count(rx_at)) << rx_at;
+    EXPECT_NEAR(std::stod(l.at("rig_rx_set_hz")), wanted_rx[rx_at], 1.0) << rx_at;
+  }
+  // For 10:02 and 10:04, each in the second before, on the sked.
+  ASSERT_EQ(tx_sets.size(), 2u);
+  for (const auto& [at, hz] : tx_sets) {
+    EXPECT_EQ(second_of(at), 59) << at;
+    EXPECT_EQ(minute_of(at) % 2, 1) << at;
+    EXPECT_EQ(hz, "10368000000");
+  }
+  // What the rig reads back, through a transmit period: the transmit VFO
+  // unchanged from its set, the receive one still.
+  for (const Line& l : lines) {
+    const std::string& t = l.at("time_utc");
+    if (t <= "2026-12-21T10:02:01Z" || t >= "2026-12-21T10:03:00Z") continue;
+    EXPECT_EQ(l.at("rig_read_tx_hz"), "10368000000") << t;
+    EXPECT_EQ(l.at("rig_state"), "transmitting") << t;
+  }
+  EXPECT_EQ(daemon_->split_frequency(), std::optional<double>(rf_hz));
+  // Left on the last receive frequency set.
+  EXPECT_NEAR(*daemon_->frequency(), std::stod(lines.back().at("rig_rx_set_hz")), 5.0);
+}
+
+TEST_F(LiveRadio, a_daemon_killed_and_restarted_is_reopened_and_tuned_again) {
+  Child run(live_program(args({"--at", "2026-12-21T10:01:00Z", "--speed", "2"})));
+  ASSERT_TRUE(run.read_until(",tracking,1,1", 30s)) << run.err();
+  daemon_->kill();
+  ASSERT_TRUE(run.read_until([&] { return run.err().find("lost") != std::string::npos; }, 20s)) << run.err();
+  daemon_ = std::make_unique<RigctldDaemon>(rigctld_, port_);
+  ASSERT_TRUE(daemon_->running());
+  ASSERT_TRUE(run.read_until([&] { return run.err().find("reopened") != std::string::npos; }, 40s)) << run.err();
+  const std::size_t from = run.out().size();
+  ASSERT_TRUE(run.read_until(",tracking,1,1", 20s, from));
+  run.read_for(1500ms);
+  run.signal(SIGTERM);
+  run.wait(30s);
+  EXPECT_NE(run.err().find("rig model 2 (NET rigctl) at " + daemon_->device() + " lost: "), std::string::npos)
+      << run.err();
+  const auto lines = lines_of(run.out());
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const Line& l) { return l.at("rig_state") == "lost"; }));
+  // The new daemon's dummy starts on its own default (145 MHz): tuned again.
+  const auto now = daemon_->frequency();
+  ASSERT_TRUE(now);
+  EXPECT_NEAR(*now, std::stod(lines.back().at("rig_rx_set_hz")), 5.0);  // a last set after the last line
+  EXPECT_NEAR(*now, rf_hz, 30e3);
+}
+
+TEST_F(LiveRadio, a_rig_keyed_by_the_operator_holds_the_transmit_change_until_it_stops) {
+  // Keyed at 10:01:50, across the window before 10:02, and released in the
+  // transmit period.
+  Child run(live_program(args({"--at", "2026-12-21T10:01:40Z", "--speed", "4"})));
+  ASSERT_TRUE(run.read_until("2026-12-21T10:01:50Z", 30s)) << run.err();
+  ASSERT_TRUE(daemon_->ask("T 1"));
+  ASSERT_TRUE(run.read_until("2026-12-21T10:02:10Z", 30s)) << run.err();
+  ASSERT_TRUE(daemon_->ask("T 0"));
+  ASSERT_TRUE(run.read_until("2026-12-21T10:03:03Z", 60s)) << run.err();
+  run.signal(SIGTERM);
+  run.wait(30s);
+  EXPECT_NE(run.err().find("transmitting: the transmit frequency is left unchanged until it stops"), std::string::npos)
+      << run.err();
+  const auto lines = lines_of(run.out());
+  std::string first_tx_set;
+  for (const Line& l : lines) {
+    if (first_tx_set.empty()) first_tx_set = l.at("rig_tx_set_utc");
+    const std::string& t = l.at("time_utc");
+    // Keyed after the line of 10:01:50, released after that of 10:02:10;
+    // a line shows the status of an update before it.
+    if (t >= "2026-12-21T10:01:54Z" && t < "2026-12-21T10:02:08Z") {
+      EXPECT_EQ(l.at("rig_ptt"), "1") << t;
+    }
+  }
+  // Set once the rig stopped and the transmit period was over.
+  EXPECT_EQ(first_tx_set, "2026-12-21T10:03:00Z");
+  EXPECT_EQ(daemon_->split_frequency(), std::optional<double>(rf_hz));
+}
+
+TEST(LiveRadioStart, a_rig_that_cannot_be_opened_ends_the_program_with_status_1) {
+  SKIP_WITHOUT_LIVE();
+  const int port = rotator::test::pick_loopback_port();  // nothing listens there
+  const auto r = run_live({"--locator", "JO62", "--sked", "1296", "--rig", "2,127.0.0.1:" + std::to_string(port), "--once"},
+                          no_configuration);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.out, "");
+  const std::string want = "moontrack-live: cannot open the rig model 2";
+  EXPECT_EQ(r.err.rfind(want, 0), 0u) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+TEST(LiveRadioStart, refuses_bad_rig_options_with_status_2) {
+  SKIP_WITHOUT_LIVE();
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--rig", "x"}, "--rig: 'x' is not MODEL[,DEVICE]"},
+      {{"--rig", "2,"}, "--rig: '2,' is not MODEL[,DEVICE]"},
+      {{"--rig-conf", "=1"}, "--rig-conf: '=1' is not KEY=VALUE"},
+      {{"--rig-step", "0"}, "--rig-step: '0' is not HZ"},
+      {{"--rig-step", "20000"}, "--rig-step: '20000' is not HZ"},
+      {{"--rig", "1"}, "--rig needs --sked, the frequency to tune the rig to"},
+  };
+  for (const auto& [more, want] : cases) {
+    std::vector<std::string> all{"--locator", "JO62", "--once"};
+    all.insert(all.end(), more.begin(), more.end());
+    const auto r = run_live(all, no_configuration);
+    EXPECT_EQ(r.exit_status, 2) << want;
+    EXPECT_EQ(r.err.rfind("moontrack-live: " + want, 0), 0u) << r.err;
+    EXPECT_EQ(r.out, "") << want;
+  }
+}
+
+}  // namespace
+}  // namespace moontrack::e2e
