@@ -134,6 +134,75 @@ TEST_F(LiveRadio, receive_follows_the_echo_and_transmit_is_set_in_the_second_bef
   EXPECT_NEAR(*daemon_->frequency(), std::stod(lines.back().at("rig_rx_set_hz")), 5.0);
 }
 
+// Each mode through a transverter on a 144 MHz IF, in a receive period:
+// every receive frequency sent to the rig, and the program's own radio_rx_hz
+// on every line, against the manual page's formulas worked out here from the
+// program's geometry columns at the reflection, t - d/c (d/c is half the
+// echo delay): the own echo's Doppler is twice the down path's, the DX's
+// heard here is the DX's up path and this station's down path.
+TEST_F(LiveRadio, each_mode_receives_where_the_formulas_put_the_signal_on_both_sides_of_the_oscillator) {
+  struct Case {
+    const char* mode;
+    const char* lo;
+    double rx_rf_doppler_share;  // of doppler_self_hz, or -1: doppler_dx_hz
+  };
+  const Case cases[] = {
+      {"own-echo", "10224", 1.0},       {"cfom", "10224", 0.5}, {"full", "10224", -1.0},
+      {"none", "10224", 0.0},           {"own-echo", "10512.2,high", 1.0},
+      {"cfom", "10512.2,high", 0.5},
+  };
+  constexpr double step_hz = 1.0;  // --rig-step's default
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + " --lo " + c.lo);
+    const double lo_hz = std::stod(c.lo) * 1e6;
+    const bool high = std::string(c.lo).find("high") != std::string::npos;
+    const auto r = run_until({"--dx", "FN20", "--doppler", c.mode, "--lo", c.lo, "--at", "2026-12-21T10:01:05Z",
+                              "--speed", "10"},
+                             "2026-12-21T10:01:40Z");
+    EXPECT_EQ(r.exit_status == 0 || r.term_signal == SIGTERM, true);
+    const auto lines = lines_of(r.out);
+    ASSERT_GT(lines.size(), 30u);
+    std::map<std::string, std::size_t> at;  // line by its time
+    for (std::size_t i = 0; i < lines.size(); ++i) at[lines[i].at("time_utc")] = i;
+    // The formula's receive frequency at the radio for a signal heard at
+    // line i; none without the lines around the reflection.
+    const auto wanted = [&](std::size_t i) -> std::optional<double> {
+      if (c.rx_rf_doppler_share == 0.0) return high ? lo_hz - rf_hz : rf_hz - lo_hz;  // none: set once
+      const double back_s = std::stod(lines[i].at("echo_delay_s")) / 2.0;
+      const std::size_t whole = static_cast<std::size_t>(std::ceil(back_s));
+      if (i < whole) return std::nullopt;
+      const Line& before = lines[i - whole];
+      const Line& after = lines[i - whole + 1];
+      const char* column = c.rx_rf_doppler_share < 0 ? "doppler_dx_hz" : "doppler_self_hz";
+      const double share = c.rx_rf_doppler_share < 0 ? 1.0 : c.rx_rf_doppler_share;
+      const double w = static_cast<double>(whole) - back_s;  // toward `before`
+      const double doppler = share * (w * std::stod(before.at(column)) + (1.0 - w) * std::stod(after.at(column)));
+      const double rf = rf_hz + doppler;
+      return high ? lo_hz - rf : rf - lo_hz;
+    };
+    int checked_lines = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const auto w = wanted(i);
+      if (!w) continue;
+      EXPECT_NEAR(std::stod(lines[i].at("radio_rx_hz")), *w, 1.0) << lines[i].at("time_utc");
+      ++checked_lines;
+    }
+    EXPECT_GT(checked_lines, 25);
+    int checked_sets = 0;
+    for (const Line& l : lines) {
+      const std::string& set_at = l.at("rig_rx_set_utc");
+      if (set_at.empty() || !at.count(set_at)) continue;
+      const auto w = wanted(at[set_at]);
+      if (!w) continue;
+      EXPECT_NEAR(std::stod(l.at("rig_rx_set_hz")), *w, 1.0 + step_hz) << set_at;
+      ++checked_sets;
+    }
+    EXPECT_GT(checked_sets, 0);
+    // No transmit period in the run: the transmit frequency went out at no time.
+    EXPECT_EQ(lines.back().at("rig_tx_set_hz"), "");
+  }
+}
+
 TEST_F(LiveRadio, a_daemon_killed_and_restarted_is_reopened_and_tuned_again) {
   Child run(live_program(args({"--at", "2026-12-21T10:01:00Z", "--speed", "2"})));
   ASSERT_TRUE(run.read_until(",tracking,1,1", 30s)) << run.err();
