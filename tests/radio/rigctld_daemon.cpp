@@ -90,6 +90,17 @@ void RigctldDaemon::kill() {
 }
 
 std::optional<std::vector<std::string>> RigctldDaemon::ask(const std::string& command) const {
+  // rigctld resets a few in a hundred of the short connections made here
+  // before it answers; the commands asked are all safe to repeat.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (auto reply = ask_once(command)) return reply;
+    if (!running()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return std::nullopt;
+}
+
+std::optional<std::vector<std::string>> RigctldDaemon::ask_once(const std::string& command) const {
   const int s = connect_loopback(port_);
   if (s < 0) return std::nullopt;
   // The extended reply ("+f" ...) ends with "RPRT n", which says the reply is whole.

@@ -44,6 +44,8 @@ class RigctldDaemon {
   std::optional<double> split_frequency() const;
 
  private:
+  // One connection, one command: ask() without its retries.
+  std::optional<std::vector<std::string>> ask_once(const std::string& command) const;
   std::unique_ptr<harness::Child> daemon_;
   int port_;
 };
