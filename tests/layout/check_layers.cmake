@@ -39,7 +39,10 @@ set(allowed_base      base)
 set(allowed_ephemeris ephemeris)
 set(allowed_rotator   base rotator)
 set(allowed_radio     base radio)
-set(allowed_live      base sys terminal ephemeris rotator radio live)
+# A sked plan over the ephemeris, and its chart over the plan.
+set(allowed_plan      base ephemeris plan)
+set(allowed_chart     base ephemeris plan chart)
+set(allowed_live      base sys terminal ephemeris rotator radio plan chart live)
 
 # The folders that may include operating-system headers.
 set(os_layers sys terminal printer)
