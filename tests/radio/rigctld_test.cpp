@@ -39,7 +39,8 @@ class Rigctld : public ::testing::Test {
 
 TEST_F(Rigctld, split_puts_receive_and_transmit_on_their_own_vfos) {
   auto rig = client();
-  ASSERT_FALSE(rig->open());
+  const auto opened = rig->open();
+  ASSERT_FALSE(opened) << opened->text;
   EXPECT_TRUE(rig->caps().split);
   ASSERT_FALSE(rig->set_split());
   ASSERT_FALSE(rig->set_freq(10367995110.0));
@@ -58,7 +59,8 @@ TEST_F(Rigctld, split_puts_receive_and_transmit_on_their_own_vfos) {
 
 TEST_F(Rigctld, reads_the_ptt_keyed_at_the_daemon) {
   auto rig = client();
-  ASSERT_FALSE(rig->open());
+  const auto opened = rig->open();
+  ASSERT_FALSE(opened) << opened->text;
   for (const bool keyed : {true, false}) {
     ASSERT_TRUE(daemon_->ask(keyed ? "T 1" : "T 0"));
     const auto ptt = rig->get_ptt();
@@ -69,7 +71,8 @@ TEST_F(Rigctld, reads_the_ptt_keyed_at_the_daemon) {
 
 TEST_F(Rigctld, a_killed_daemon_is_a_fault_and_its_successor_is_opened_again) {
   auto rig = client();
-  ASSERT_FALSE(rig->open());
+  const auto opened = rig->open();
+  ASSERT_FALSE(opened) << opened->text;
   daemon_->kill();
   const auto lost = rig->get_freq();
   ASSERT_FALSE(lost);
@@ -87,7 +90,8 @@ TEST_F(Rigctld, the_tracker_follows_receive_and_sets_transmit_in_the_window) {
   auto rig = client();
   // 06:00 is a transmit period (even): the window is 05:59:59.
   RigTracker tracker(*rig, {{60, TxChoice::even}, 1.0, 1.0});
-  ASSERT_FALSE(tracker.start());
+  const auto started = tracker.start();
+  ASSERT_FALSE(started) << started->text;
   constexpr double hour = 1797832800.0;
   tracker.update(hour - 5.5, 0.0, {10367995000.0, 10368000000.0});
   EXPECT_EQ(daemon_->frequency(), std::optional<double>(10367995000.0));

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -47,17 +49,25 @@ std::string find_rotctld() {
 }
 
 int pick_loopback_port() {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  if (s < 0) return -1;
-  sockaddr_in address = loopback(0);
-  socklen_t length = sizeof address;
-  int port = -1;
-  if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-    port = ntohs(address.sin_port);
+  // The low end of the system's range for connections' own ports.
+  int ephemeral_low = 32768;
+  std::ifstream range("/proc/sys/net/ipv4/ip_local_port_range");
+  if (int low = 0; range >> low && low > 2048) ephemeral_low = low;
+  const int first = 1024;
+  const int count = ephemeral_low - first;
+  // A random start, so tests running side by side rarely try the same port.
+  std::random_device seed;
+  const int start = static_cast<int>(seed() % static_cast<unsigned>(count));
+  for (int i = 0; i < count; ++i) {
+    const int port = first + (start + i) % count;
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    if (s < 0) return -1;
+    const sockaddr_in address = loopback(port);
+    const bool free = bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(s);
+    if (free) return port;
   }
-  ::close(s);
-  return port;
+  return -1;
 }
 
 RotctldDaemon::RotctldDaemon(const std::string& rotctld, int port, const std::vector<std::string>& settings)

@@ -14,7 +14,11 @@ namespace moontrack::rotator::test {
 // The path of rotctld on PATH, or empty when it is not installed.
 std::string find_rotctld();
 
-// A free TCP port on 127.0.0.1 (free when asked; the daemon takes it next).
+// A free TCP port on 127.0.0.1 (free when asked; the daemon takes it next),
+// below the range the system takes its connections' own ports from. A port
+// inside that range can be taken by a connection to it while nothing listens
+// there yet: the kernel may give the connecting socket that very port as its
+// own and join it to itself, and the daemon started on it then fails to bind.
 int pick_loopback_port();
 
 class RotctldDaemon {
