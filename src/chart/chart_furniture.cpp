@@ -44,11 +44,12 @@ std::string degrees(double value) {
 
 void add_title(Scene& scene, const plan::Plan& plan) {
   const plan::PlanRequest& request = plan.request;
-  const std::string home = shown(request.home.call);
+  const std::string home = request.home.call.empty() ? "the home station" : shown(request.home.call);
   const std::size_t n = plan.dx.size();
-  Label title = text("Moon windows of " + home + " with " + std::to_string(n) + " DX station" +
-                         (n == 1 ? "" : "s"),
-                     frame_left_pt, 30.0, 15.0);
+  const std::string heading =
+      n == 0 ? "The Moon at " + home
+             : "Moon windows of " + home + " with " + std::to_string(n) + " DX station" + (n == 1 ? "" : "s");
+  Label title = text(heading, frame_left_pt, 30.0, 15.0);
   title.bold = true;
   title.room = page_width_pt - frame_left_pt - frame_right_pt;
   title.min_size = 9.0;

@@ -124,5 +124,24 @@ TEST(ChartScene, leaves_the_call_off_bars_too_narrow_to_hold_it) {
   EXPECT_EQ(bars_of(scene, 0).size(), 3u);
 }
 
+TEST(ChartScene, titles_the_chart_with_the_home_station_and_the_span) {
+  const auto has_text = [](const Scene& scene, const std::string& words) {
+    for (const Label& label : scene.labels) {
+      if (label.text.find(words) != std::string::npos) return true;
+    }
+    return false;
+  };
+  plan::Plan plan = sample_plan();
+  const Scene scene = plan_scene(plan);
+  EXPECT_TRUE(has_text(scene, "Moon windows of PA3XYZ with 3 DX stations"));
+  EXPECT_TRUE(has_text(scene, "2026-12-21 06:00 to 2026-12-24 06:00 UTC (3 days)"));
+  EXPECT_TRUE(has_text(scene, "PA3XYZ at 52.37\u00b0N 4.90\u00b0E, Moon above 10\u00b0"));
+  EXPECT_TRUE(has_text(scene, "December 2026"));
+
+  plan.dx.clear();
+  plan.request.home.call.clear();
+  EXPECT_TRUE(has_text(plan_scene(plan), "The Moon at the home station"));
+}
+
 }  // namespace
 }  // namespace moontrack::chart
