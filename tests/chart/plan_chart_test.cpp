@@ -84,7 +84,6 @@ struct PixelCase {
   const char* what;
   int dx, day;
   double from_h, to_h;  // the bar's hours of UTC in that day's column
-  bool clipped_top;     // the bar begins where the plan begins: nothing of it just above
 };
 
 TEST(PlanChart, png_has_its_size_and_the_dx_bars_where_the_windows_are) {
@@ -98,11 +97,11 @@ TEST(PlanChart, png_has_its_size_and_the_dx_bars_where_the_windows_are) {
   EXPECT_EQ(png.height(), 1190);
 
   const PixelCase cases[] = {
-      {"DL1AA in the morning", 0, 0, 8.0, 11.0, false},
-      {"DL1AA before 00:00", 0, 1, 22.0, 24.0, false},
-      {"DL1AA after 00:00", 0, 2, 0.0, 2.5, false},
-      {"W1XYZ open at the start", 1, 0, 6.0, 7.5, true},
-      {"W1XYZ open at the end", 1, 3, 4.0, 6.0, false},
+      {"DL1AA in the morning", 0, 0, 8.0, 11.0},
+      {"DL1AA before 00:00", 0, 1, 22.0, 24.0},
+      {"DL1AA after 00:00", 0, 2, 0.0, 2.5},
+      {"W1XYZ open at the start", 1, 0, 6.0, 7.5},
+      {"W1XYZ open at the end", 1, 3, 4.0, 6.0},
   };
   for (const PixelCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -123,7 +122,6 @@ TEST(PlanChart, png_has_its_size_and_the_dx_bars_where_the_windows_are) {
     }
     EXPECT_FALSE(near(png.at(bar_left(c.day, c.dx) - 2.0, y_at(c.from_h) + 2.0), colour));
     EXPECT_FALSE(near(png.at(bar_right(c.day, c.dx) + 2.0, y_at(c.from_h) + 2.0), colour));
-    (void)c.clipped_top;
   }
   // No other DX's bar is drawn at DL1AA's morning in its lane.
   EXPECT_FALSE(near(png.at(bar_left(0, 1) + 2.0, y_at(9.0)), rgb_of(dx_colour(1))));
