@@ -9,7 +9,8 @@
 #   - one file calls Hamlib's rotators (rotator/rotator_hamlib.cpp), one
 #     its rigs (radio/rig_hamlib.cpp), one file calls
 #     ERFA (ephemeris/erfa_calls.cpp), and nothing outside ephemeris/ sees
-#     the ERFA calls' header.
+#     the ERFA calls' header; one file draws with cairo
+#     (chart/plan_chart.cpp).
 #
 #   cmake -DSOURCE_DIR=<root> -P tests/layout/check_layers.cmake
 #
@@ -39,9 +40,10 @@ set(allowed_base      base)
 set(allowed_ephemeris ephemeris)
 set(allowed_rotator   base rotator)
 set(allowed_radio     base radio)
-# A sked plan over the ephemeris, and its chart over the plan.
+# A sked plan over the ephemeris, and its chart over the plan (the chart file
+# written whole through sys/).
 set(allowed_plan      base ephemeris plan)
-set(allowed_chart     base ephemeris plan chart)
+set(allowed_chart     base ephemeris plan sys chart)
 set(allowed_live      base sys terminal ephemeris rotator radio plan chart live)
 
 # The folders that may include operating-system headers.
@@ -55,7 +57,8 @@ set(os_header_exemptions
 set(library_header_homes
   "^hamlib/"  rotator/rotator_hamlib.cpp
   "^hamlib/rig\\.h$"  radio/rig_hamlib.cpp
-  "^erfam?\\.h$" ephemeris/erfa_calls.cpp)
+  "^erfam?\\.h$" ephemeris/erfa_calls.cpp
+  "^cairo"  chart/plan_chart.cpp)
 
 # The C++ standard library (C++20) and its C headers, which are not system
 # headers unless listed as such above.

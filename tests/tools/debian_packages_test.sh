@@ -99,19 +99,19 @@ case_() {
 # `make run` and `make live` install the same groups: the build tools, the
 # CUPS library and what the live program is built with.
 tools="g++ cmake make"
-live="liberfa-dev libhamlib-dev pkg-config"
+live="liberfa-dev libhamlib-dev libcairo2-dev pkg-config"
 inst="apt-get install -q -y --no-install-recommends libcups2-dev $live <> DEBIAN_FRONTEND=noninteractive"
 line="apt-get install --no-install-recommends libcups2-dev $live\$"
 case_ root_installs_what_is_missing 0 none yes "$tools" 0 run 0 \
   "^apt-get update -q <>.*"$'\n'"$inst" \
-  "to print through the CUPS spooler: libcups2-dev$ && to build the live program and its rotator control: $live$"
+  "to print through the CUPS spooler: libcups2-dev$ && to build the live program, its rotator control and its charts: $live$"
 case_ only_the_live_group_missing_installs_it_alone 0 none yes "$tools libcups2-dev pkg-config" 0 run 0 \
-  "^apt-get install -q -y --no-install-recommends liberfa-dev libhamlib-dev <>" \
-  "rotator control: liberfa-dev libhamlib-dev$"
+  "^apt-get install -q -y --no-install-recommends liberfa-dev libhamlib-dev libcairo2-dev <>" \
+  "its charts: liberfa-dev libhamlib-dev libcairo2-dev$"
 case_ another_architectures_library_does_not_stand_for_the_own \
   0 none yes "$tools libcups2-dev pkg-config liberfa-dev:arm64 libhamlib-dev:armhf" 0 run 0 \
-  "^apt-get install -q -y --no-install-recommends liberfa-dev libhamlib-dev <>" \
-  "rotator control: liberfa-dev libhamlib-dev$"
+  "^apt-get install -q -y --no-install-recommends liberfa-dev libhamlib-dev libcairo2-dev <>" \
+  "its charts: liberfa-dev libhamlib-dev libcairo2-dev$"
 case_ nothing_missing_installs_nothing 1000 yes yes "$tools libcups2-dev $live" 0 run 0 "" ""
 case_ user_installs_through_sudo_without_a_password 1000 yes yes "$tools" 0 run 0 \
   "sudo -n env DEBIAN_FRONTEND=noninteractive apt-get install" "installing them through sudo"
@@ -128,7 +128,7 @@ case_ failed_install_says_so 0 none fail "cmake make" 0 run 0 "^apt-get update" 
 case_ failed_install_required_fails 0 none fail "cmake make" 0 "--required run" 1 "^apt-get update" \
   "still not installed: g\+\+ libcups2-dev $live"
 case_ no_apt_get_names_the_packages 0 none none "" 0 run 0 "" \
-  "no apt-get && to build the programs: g\+\+ cmake make$ && rotator control: $live$"
+  "no apt-get && to build the programs: g\+\+ cmake make$ && its charts: $live$"
 case_ unknown_group_is_a_usage_error 0 none yes "" 0 "run bogus" 2 "" "unknown package group 'bogus'"
 
 [ "$failures" = 0 ] || { echo "$failures failed"; exit 1; }
