@@ -29,7 +29,8 @@ void rotate(const double r[3][3], const double p[3], double out[3]) {
 MoonTable::MoonTable(double from_s, double to_s, double dut1_s) : dut1_s_(dut1_s) {
   first_day_s_ = (std::floor(from_s / day_s) - 1.0) * day_s;
   const double last_day_s = (std::floor(to_s / day_s) + 1.0) * day_s;
-  const auto day_count = static_cast<std::size_t>(std::lround((last_day_s - first_day_s_) / day_s)) + 1;
+  const auto day_count =
+      static_cast<std::size_t>(std::lround((last_day_s - first_day_s_) / day_s)) + 1;
   days_.resize(day_count);
   for (std::size_t d = 0; d < day_count; ++d) {
     const double start = first_day_s_ + static_cast<double>(d) * day_s;
@@ -97,7 +98,8 @@ EarthMoon MoonTable::at(double unix_seconds) const {
   double q[3], qv[3];
   rotate(d.c2i, p, q);
   rotate(d.c2i, v, qv);
-  const double era = earth_rotation_angle(unix_epoch_jd, (unix_seconds + dut1_s_ + drift_s) / day_s);
+  const double ut1_s = unix_seconds + dut1_s_ + drift_s;
+  const double era = earth_rotation_angle(unix_epoch_jd, ut1_s / day_s);
   const double c = std::cos(era), sn = std::sin(era);
   EarthMoon m;
   m.pos_m[0] = c * q[0] + sn * q[1];

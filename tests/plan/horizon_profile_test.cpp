@@ -41,7 +41,8 @@ TEST(HorizonProfile, interpolates_between_points_and_round_through_north) {
 }
 
 TEST(HorizonProfile, one_point_holds_all_round_and_none_obstructs_nothing) {
-  check({{123.0, 3.5}}, {{"its own azimuth", 123.0, 3.5}, {"opposite", 303.0, 3.5}, {"north", 0.0, 3.5}});
+  check({{123.0, 3.5}},
+        {{"its own azimuth", 123.0, 3.5}, {"opposite", 303.0, 3.5}, {"north", 0.0, 3.5}});
   check({}, {{"north", 0.0, -90.0}, {"south", 180.0, -90.0}});
 }
 

@@ -31,18 +31,22 @@ struct Pair {
 
 const std::vector<Pair>& pairs() {
   static const std::vector<Pair> p = {
-      {"mid latitudes, east-west", {"H1", 52.5, 13.4, 50.0, 5.0, ""}, {"D1", 40.5, -75.0, 0.0, 3.0, ""}},
+      {"mid latitudes, east-west", {"H1", 52.5, 13.4, 50.0, 5.0, ""},
+       {"D1", 40.5, -75.0, 0.0, 3.0, ""}},
       {"north-south", {"H2", 48.0, 11.0, 500.0, 2.0, ""}, {"D2", -26.0, 28.0, 1500.0, 5.0, ""}},
       {"high latitude", {"H3", 69.6, 18.9, 10.0, 0.0, ""}, {"D3", 60.2, 24.9, 0.0, 3.0, ""}},
-      {"southern hemisphere", {"H4", -33.9, 151.2, 50.0, 5.0, ""}, {"D4", -34.6, -58.4, 20.0, 4.0, ""}},
-      {"long path, near antipodes", {"H5", 51.5, -0.1, 20.0, 2.0, ""}, {"D5", -36.8, 174.8, 50.0, 1.0, ""}},
+      {"southern hemisphere", {"H4", -33.9, 151.2, 50.0, 5.0, ""},
+       {"D4", -34.6, -58.4, 20.0, 4.0, ""}},
+      {"long path, near antipodes", {"H5", 51.5, -0.1, 20.0, 2.0, ""},
+       {"D5", -36.8, 174.8, 50.0, 1.0, ""}},
   };
   return p;
 }
 
 std::string station_argument(const PlanStation& s) {
   char buf[96];
-  std::snprintf(buf, sizeof buf, "%.4f,%.4f,%.1f,%.3f", s.lat_deg, s.lon_deg, s.height_m, s.min_el_deg);
+  std::snprintf(buf, sizeof buf, "%.4f,%.4f,%.1f,%.3f", s.lat_deg, s.lon_deg, s.height_m,
+                s.min_el_deg);
   return buf;
 }
 
@@ -60,7 +64,8 @@ Reference reference_windows(const std::vector<Pair>& list, const HorizonProfile&
     args += " --horizon ";
     for (std::size_t i = 0; i < horizon.size(); ++i) {
       char buf[48];
-      std::snprintf(buf, sizeof buf, "%s%.3f:%.3f", i ? "," : "", horizon[i].az_deg, horizon[i].el_deg);
+      std::snprintf(buf, sizeof buf, "%s%.3f:%.3f", i ? "," : "", horizon[i].az_deg,
+                    horizon[i].el_deg);
       args += buf;
     }
   }
