@@ -37,6 +37,18 @@
       the Moon's lit fraction seen from the Earth's centre, every 11 days
       and some hours from 1950 to 2050 at the stations of `positions`.
 
+  live_reference.py windows START_UT DAYS PAIR ... [--horizon AZ:EL,...]
+      a first line delta_t_s at the start, then for each PAIR (HOME/DX, each
+      LAT,LON,HEIGHT,MIN_EL) its mutual windows over DAYS days from
+      START_UT: pair_index,open_unix,close_unix,open_at_start,close_at_end.
+      A window is open while both stations see the Moon's centre above their
+      minimum refracted elevations (and the home station above the horizon
+      profile at the Moon's azimuth, straight lines between the points
+      round through north): the limits are turned into geometric ones with
+      the radio ray bending of ITU-R P.834 (limits up to 10 deg), the
+      geometric elevations found on a 60 s grid and each change bisected to
+      0.05 s. The pairs are worked in parallel.
+
 PyEphem reads its dates as UT; delta_t_s is its own TT-UT there, so a test
 can put ERFA on the same two time scales. Exits 77 when ephem is missing.
 """
@@ -209,6 +221,96 @@ def sun():
                   f"{math.degrees(separation):.6f},{lit:.6f}")
 
 
+def radio_bending_deg(el_deg, height_m):
+    """ITU-R P.834's ray bending (degrees) at an apparent elevation up to
+    10 degrees, the height held within 0..3 km as the formula is stated."""
+    t = el_deg
+    h = min(max(height_m / 1000.0, 0.0), 3.0)
+    return 1.0 / (1.314 + 0.6437 * t + 0.02869 * t * t
+                  + h * (0.2305 + 0.09428 * t + 0.01096 * t * t) + 0.008583 * h * h)
+
+
+def profile_elevation(profile, az_deg):
+    """The obstruction at an azimuth: straight lines between the (sorted)
+    points, the last joined to the first through north."""
+    if not profile:
+        return -90.0
+    if len(profile) == 1:
+        return profile[0][1]
+    az = az_deg % 360.0
+    for (a0, e0), (a1, e1) in zip(profile, profile[1:]):
+        if a0 <= az < a1:
+            return e0 + (e1 - e0) * (az - a0) / (a1 - a0)
+    (a0, e0), (a1, e1) = profile[-1], profile[0]
+    span = a1 + 360.0 - a0
+    along = (az - a0) % 360.0
+    return e0 + (e1 - e0) * along / span
+
+
+def windows_of_pair(job):
+    index, start, days, pair, profile = job
+    home, dx = ([float(f) for f in s.split(",")] for s in pair.split("/"))
+    for st in (home, dx):
+        if st[3] > 10.0 or max([e for _, e in profile] or [0.0]) > 10.0:
+            raise SystemExit("windows: limits above 10 degrees are outside the bending formula")
+    moon = ephem.Moon()
+    observers = [observer(st[0], st[1], st[2], start) for st in (home, dx)]
+
+    def limit(st, el_deg):
+        return math.radians(el_deg - radio_bending_deg(el_deg, st[2]))
+
+    dx_limit = limit(dx, dx[3])
+
+    def margin(unix):
+        o = observers[0]
+        o.date = djd(unix)
+        moon.compute(o)
+        home_el = max(home[3], profile_elevation(profile, math.degrees(moon.az)))
+        m_home = moon.alt - limit(home, home_el)
+        o = observers[1]
+        o.date = djd(unix)
+        moon.compute(o)
+        return min(m_home, moon.alt - dx_limit)
+
+    end = start + days * 86400.0
+    step = 60.0
+    rows = []
+    t, v = start, margin(start)
+    opened = start if v > 0.0 else None
+    while t < end:
+        t2 = min(end, t + step)
+        v2 = margin(t2)
+        if (v > 0.0) != (v2 > 0.0):
+            a, b, fa = t, t2, v
+            while b - a > 0.05:
+                c = 0.5 * (a + b)
+                fc = margin(c)
+                if (fc > 0.0) == (fa > 0.0):
+                    a, fa = c, fc
+                else:
+                    b = c
+            root = 0.5 * (a + b)
+            if v2 > 0.0:
+                opened = root
+            else:
+                rows.append((opened, root, opened == start, False))
+                opened = None
+        t, v = t2, v2
+    if opened is not None:
+        rows.append((opened, end, opened == start, True))
+    return [f"{index},{a:.2f},{b:.2f},{int(s)},{int(e)}" for a, b, s, e in rows]
+
+
+def windows(start, days, pairs, profile):
+    import multiprocessing
+    print(f"{ephem.delta_t(djd(start)):.4f}")
+    jobs = [(i, start, days, pair, profile) for i, pair in enumerate(pairs)]
+    with multiprocessing.Pool(min(len(jobs), 6)) as pool:
+        for lines in pool.map(windows_of_pair, jobs):
+            for line in lines:
+                print(line)
+
+
 def main():
     if len(sys.argv) >= 2 and sys.argv[1] == "positions":
         positions()
@@ -222,11 +324,21 @@ def main():
         places(sys.argv[2:])
     elif len(sys.argv) == 2 and sys.argv[1] == "sun":
         sun()
+    elif len(sys.argv) >= 5 and sys.argv[1] == "windows":
+        args = sys.argv[4:]
+        profile = []
+        if "--horizon" in args:
+            at = args.index("--horizon")
+            profile = sorted(tuple(float(f) for f in p.split(":"))
+                             for p in args[at + 1].split(","))
+            args = args[:at] + args[at + 2:]
+        windows(float(sys.argv[2]), float(sys.argv[3]), args, profile)
     else:
         print("usage: live_reference.py positions | risings H0_DEG"
               " | crossings H0_DEG LAT,LON,HEIGHT"
               " | range_rates LAT,LON,HEIGHT,UT_UNIX ..."
-              " | places LAT,LON,HEIGHT,UT_UNIX ... | sun", file=sys.stderr)
+              " | places LAT,LON,HEIGHT,UT_UNIX ... | sun"
+              " | windows START_UT DAYS HOME/DX ... [--horizon AZ:EL,...]", file=sys.stderr)
         return 2
     return 0
 

@@ -95,6 +95,8 @@ void celestial_to_terrestrial(const double rc2i[3][3], const ErfaTimes& t,
   eraC2tcio(c2i, eraEra00(t.ut11, t.ut12), rpom, rc2t);
 }
 
+double earth_rotation_angle(double ut11, double ut12) { return eraEra00(ut11, ut12); }
+
 void moon_gcrs(const ErfaTimes& t, double pos_m[3], double vel_m_s[3]) {
   double pv[2][3];
   eraMoon98(t.tt1, t.tt2, pv);

@@ -47,6 +47,10 @@ void celestial_to_terrestrial(const double rc2i[3][3], const ErfaTimes& t,
 // degrades slowly outside it.
 void moon_gcrs(const ErfaTimes& t, double pos_m[3], double vel_m_s[3]);
 
+// Given: UT1 as a Julian date in two parts. Returns the Earth rotation
+// angle (radians, [0, 2pi), eraEra00).
+double earth_rotation_angle(double ut11, double ut12);
+
 // Given: east longitude and geodetic latitude (radians), height above the
 // WGS84 ellipsoid (m). Returns the geocentric position in the terrestrial
 // frame (m). Returns false for a latitude beyond the poles.

@@ -89,6 +89,13 @@ double refracted_moon_elevation(const EarthMoon& moon, const StationSite& site,
   return refracted_elevation(std::atan2(u, std::hypot(e, n)), site.height_m, refraction);
 }
 
+MoonDirection moon_direction(const EarthMoon& moon, const StationSite& site) {
+  double d[3];
+  apparent_offset(moon, site.xyz_m, d);
+  const double e = dot(d, site.east), n = dot(d, site.north), u = dot(d, site.up);
+  return {std::atan2(e, n), std::atan2(u, std::hypot(e, n))};
+}
+
 TopocentricMoon topocentric_moon(const EarthMoon& moon, const StationSite& site,
                                  const Refraction& refraction) {
   TopocentricMoon t;

@@ -98,6 +98,18 @@ TopocentricMoon moon_at_station(double unix_seconds, const EarthOrientation& ear
 double refracted_moon_elevation(const EarthMoon& moon, const StationSite& site,
                                 const Refraction& refraction);
 
+// The Moon's direction on a station's horizon, without refraction.
+struct MoonDirection {
+  double az_rad = 0.0;  // azimuth from north through east, (-pi, pi]
+  double el_rad = 0.0;  // geometric elevation
+};
+
+// Given: the Moon in the terrestrial frame and the station. Returns: the
+// azimuth and the geometric elevation of the apparent place, as
+// topocentric_moon's, for searches that compare them with limits.
+// Note: the azimuth is atan2's, not wrapped into [0, 2pi).
+MoonDirection moon_direction(const EarthMoon& moon, const StationSite& site);
+
 struct GeocentricAngles {
   double gha_rad = 0.0;     // Greenwich hour angle, [0, 2pi), westward
   double dec_rad = 0.0;     // declination on the true equator
