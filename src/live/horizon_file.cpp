@@ -19,7 +19,7 @@ std::string_view trim(std::string_view s) {
 
 std::string_view without_comment(std::string_view line) {
   for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '#' && (i == 0 || is_blank(line[i - 1]))) return line.substr(0, i);
+    if (line[i] == '#' && (i == 0 || is_blank(line[i - 1]) || line[i - 1] == ',')) return line.substr(0, i);
   }
   return line;
 }

@@ -18,9 +18,9 @@ namespace moontrack {
 //  1. A line: the azimuth (0 to 360 degrees from north through east; 360
 //     is north again) and the obstruction's elevation there (-5 to 90
 //     degrees), apart by blanks or a comma.
-//  2. '#' at the start of a line or after a blank starts a comment to the
-//     end of the line; blank and comment lines are no points. A file of no
-//     points is no obstruction.
+//  2. '#' at the start of a line, after a blank or after a comma starts a
+//     comment to the end of the line; blank and comment lines are no
+//     points. A file of no points is no obstruction.
 //  3. Points of one azimuth keep the file's order: a wall's edge is two
 //     points at one azimuth.
 Result<plan::HorizonProfile> read_horizon_text(std::string_view text, std::string_view file_name);

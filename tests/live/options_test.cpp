@@ -562,12 +562,12 @@ TEST(LiveOptions, a_missing_file_is_no_error_but_an_unreadable_one_is) {
   rmdir(dir);
 }
 
-TEST(LiveOptions, help_fits_eighty_columns) {
+TEST(LiveOptions, help_fits_79_columns) {
   const std::string h = help_text();
   std::size_t from = 0;
   while (from < h.size()) {
     const std::size_t nl = h.find('\n', from);
-    EXPECT_LE(nl - from, 80u) << h.substr(from, nl - from);
+    EXPECT_LE(nl - from, 79u) << h.substr(from, nl - from);
     from = nl + 1;
   }
 }
