@@ -3,6 +3,8 @@
 // what is skipped or refused with the file and line named.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,42 @@ TEST(HorizonFile, refuses_a_line_that_is_no_point_naming_file_and_line) {
     ASSERT_FALSE(p.ok()) << c.text;
     EXPECT_EQ(p.fault().text, c.message);
   }
+}
+
+}  // namespace
+}  // namespace moontrack
+
+namespace moontrack {
+namespace {
+
+// The example block (.nf to .fi) of the manual page's section `title`, with
+// roff's escaped minus read back.
+std::string manual_example(const std::string& title) {
+  std::ifstream file(std::string(MOONTRACK_SOURCE_DIR) + "/docs/moontrack-live.1.in");
+  std::stringstream raw;
+  raw << file.rdbuf();
+  const std::string man = raw.str();
+  const std::size_t section = man.find(".SH " + title + "\n");
+  if (section == std::string::npos) return {};
+  const std::size_t from = man.find(".ft CR\n", section);
+  const std::size_t to = man.find(".ft\n", from);
+  if (from == std::string::npos || to == std::string::npos) return {};
+  std::string text = man.substr(from + 7, to - from - 7);
+  for (std::size_t at = text.find("\\-"); at != std::string::npos; at = text.find("\\-", at)) text.erase(at, 1);
+  return text;
+}
+
+TEST(StationFile, the_manual_pages_examples_read_whole) {
+  const std::string stations = manual_example("STATION FILES");
+  ASSERT_FALSE(stations.empty());
+  const StationList list = read_station_text(stations, "example", 0.0, 0.0);
+  EXPECT_EQ(list.skipped, std::vector<std::string>{});
+  EXPECT_EQ(list.stations.size(), 4u);
+  const std::string horizon = manual_example("HORIZON FILES");
+  ASSERT_FALSE(horizon.empty());
+  const Result<plan::HorizonProfile> profile = read_horizon_text(horizon, "example");
+  ASSERT_TRUE(profile.ok()) << profile.fault().text;
+  EXPECT_EQ(profile->size(), 5u);
 }
 
 }  // namespace
