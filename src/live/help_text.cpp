@@ -11,7 +11,8 @@ std::string help_text() {
       "The Moon now, for an Earth-Moon-Earth station: azimuth, elevation, distance,\n"
       "Doppler, echo delay, moonrise and moonset, and with --dx the DX station's view\n"
       "and the mutual window. A screen updated every second on a terminal;\n"
-      "comma-separated lines otherwise.\n\n";
+      "comma-separated lines otherwise. With --plan, the coming days' windows with\n"
+      "DX stations instead: a table on a terminal, lines otherwise, then the end.\n\n";
   // One entry a line: the option and its value's placeholder, then the help
   // from column 25 (on the next line when they reach it), its continuation
   // lines indented alike.
@@ -51,7 +52,13 @@ std::string help_text() {
       "  a radio on a serial port      --rig 3073,/dev/ttyUSB0\n"
       "                                --rig-conf serial_speed=19200\n"
       "  the dummy rig, to try         --rig 1\n"
-      "  a transverter on a 144 MHz IF --lo 10224 --rig 2,localhost:4532\n";
+      "  a transverter on a 144 MHz IF --lo 10224 --rig 2,localhost:4532\n"
+      "\nPlans (no screen, and no rotator or rig, even where live.conf names one):\n"
+      "  a week with two DX stations   --plan 7 --dx DL1ABC=JO62 --dx K1JT=FN20\n"
+      "  a month of a station list     --plan 30 --dx-file eme.csv --chart plan.png\n"
+      "  trees to the south, DX at 10  --horizon horizon.txt --dx-min-el 10\n"
+      "  station file lines            DL1ABC JO62qm   or   K1JT,FN20,...\n"
+      "                                VK2ZZZ -33.9,151.2 min-el=10 (its own limit)\n";
   return t;
 }
 

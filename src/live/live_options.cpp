@@ -6,7 +6,9 @@
 
 #include "base/number_text.h"
 #include "live/coordinates.h"
+#include "live/dx_station.h"
 #include "live/iso_time.h"
+#include "live/plan_options.h"
 #include "live/radio_frequency_options.h"
 
 namespace moontrack {
@@ -74,43 +76,17 @@ bool set_number(LiveSettings& s, Part LiveSettings::*part, double Part::*field, 
   return true;
 }
 
-// The DX's height range, as the station's.
-constexpr double lowest_height_m = -500.0;
-constexpr double highest_height_m = 10000.0;
-
-// The DX as a locator or latitude,longitude, with its height after "@" or
-// as a third field: JO62qm, JO62qm@350, 52.5,-1.5 or 52.5,-1.5,350.
-bool set_dx(LiveSettings& s, std::string_view v, Origin) {
-  std::string_view place = v;
-  std::optional<std::string_view> height_text;
-  if (const std::size_t at = place.find('@'); at != std::string_view::npos) {
-    height_text = place.substr(at + 1);
-    place = place.substr(0, at);
+// The DX as --dx takes it: CALL=PLACE or PLACE, the place a locator or
+// latitude,longitude with its height after "@" or as a third field. A
+// --dx from another source than the ones before replaces them all.
+bool set_dx(LiveSettings& s, std::string_view v, Origin o) {
+  auto dx = parse_dx_station(v);
+  if (!dx) return false;
+  if (s.dx_from != o) {
+    s.dx_list.clear();
+    s.dx_from = o;
   }
-  GeoPoint point;
-  if (const auto p = parse_locator(place)) {
-    point = *p;
-  } else {
-    const std::size_t comma = place.find(',');
-    if (comma == std::string_view::npos) return false;
-    std::string_view lon_text = place.substr(comma + 1);
-    if (const std::size_t third = lon_text.find(','); third != std::string_view::npos) {
-      if (height_text) return false;
-      height_text = lon_text.substr(third + 1);
-      lon_text = lon_text.substr(0, third);
-    }
-    const auto lat = parse_coordinate(place.substr(0, comma), Axis::latitude);
-    const auto lon = parse_coordinate(lon_text, Axis::longitude);
-    if (!lat || !lon) return false;
-    point = GeoPoint{*lat, *lon};
-  }
-  if (height_text) {
-    const auto h = number_of_text(*height_text);
-    if (!h || *h < lowest_height_m || *h > highest_height_m) return false;
-    s.dx_height_m = *h;
-  }
-  s.dx = point;
-  s.dx_text = std::string(v);
+  s.dx_list.push_back(std::move(*dx));
   return true;
 }
 
@@ -140,10 +116,12 @@ OptionTable<LiveSettings> station_and_clock() {
        [](LiveSettings& s, std::string_view v, Origin) {
          return set_number(s, &LiveSettings::height_m, v, -500.0, 10000.0);
        }},
-      {"dx", "LOC|LAT,LON", "the DX station: a locator or lat,lon; @M its height",
+      {"dx", "[CALL=]LOC|LAT,LON",
+       "the DX station: a locator or lat,lon; @M its height;\n"
+       "CALL= names it; repeat it in a plan",
        "a locator (e.g. JO62qm) or latitude,longitude (east positive, e.g. 52.5,-1.5), "
        "optionally with the height in metres after @ (JO62qm@350) or as a third number "
-       "(52.5,-1.5,350)",
+       "(52.5,-1.5,350), and optionally a call sign and = before (DL1ABC=JO62qm)",
        true, set_dx},
       {"dx-height", "M", "DX station's height above the WGS84 ellipsoid, metres",
        "a height in metres from -500 to 10000", true,
@@ -227,6 +205,8 @@ OptionTable<LiveSettings> help_and_version() {
 const OptionTable<LiveSettings>& live_options() {
   static const OptionTable<LiveSettings> table = [] {
     OptionTable<LiveSettings> t = station_and_clock();
+    const OptionTable<LiveSettings> planning = plan_options();
+    t.insert(t.end(), planning.begin(), planning.end());
     const OptionTable<LiveSettings> rotator = lift_options(rotator::rotator_options(), &LiveSettings::rotator);
     t.insert(t.end(), rotator.begin(), rotator.end());
     const OptionTable<LiveSettings> frequencies = radio_frequency_options();

@@ -20,6 +20,7 @@
 #include "live/live_rotator.h"
 #include "live/live_screen.h"
 #include "live/live_state.h"
+#include "live/plan_run.h"
 #include "live/record_lines.h"
 #include "live/rotator_text.h"
 #include "live/sked_text.h"
@@ -340,6 +341,9 @@ int run_live_program(int argc, char** argv) {
     usage_error(e->text);
     return 2;
   }
+  // A plan is written once and the program ends: no screen, no rotator or
+  // rig (the file may name them for the live display), no input.
+  if (config.plan.days > 0) return run_plan(config, program_name);
   const LivePlan plan = make_plan(config);
   // The end signals are blocked before the rotator's thread starts, which
   // inherits the mask: they reach only this thread, in its waits, and never

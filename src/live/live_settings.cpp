@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "live/live_settings.h"
 
+#include "live/plan_options.h"
 #include "live/radio_frequency_options.h"
 
 namespace moontrack {
@@ -18,6 +19,7 @@ std::optional<Fault> check_settings(LiveSettings& s) {
   } else {
     return Fault::usage("no station: give --locator, or --lat and --lon (or set them in live.conf)");
   }
+  if (auto refusal = check_plan_settings(s)) return refusal;
   if (auto refusal = rotator::check_rotator_settings(s.rotator)) return refusal;
   s.rotator.pointing.min_el_deg = s.min_el_deg;
   if (auto refusal = check_radio_frequencies(s)) return refusal;

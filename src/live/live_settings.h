@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/fault.h"
 #include "base/option_entry.h"
@@ -31,13 +32,36 @@ struct StationInput {
   std::string lon_text;
 };
 
+// One DX station as --dx gives it.
+struct DxInput {
+  std::string call;                // before '=', or the text as given when none
+  std::string text;                // the whole value as given
+  GeoPoint point;
+  std::optional<double> height_m;  // after '@' or as a third number
+};
+
+// What the plan options set: --plan DAYS and what goes with it. The file's
+// dx-file, dx-min-el and horizon serve plans only; the live display leaves
+// them alone.
+struct PlanSettings {
+  int days = 0;                          // --plan; 0: no plan, the live display
+  std::vector<std::string> dx_files;     // --dx-file, each one
+  Origin dx_files_from = Origin::none;
+  std::optional<double> dx_min_el_deg;   // --dx-min-el
+  Origin dx_min_el_from = Origin::none;
+  std::string horizon_file;              // --horizon
+  Origin horizon_from = Origin::none;
+  std::string chart_file;                // --chart
+};
+
 struct LiveSettings {
   // Set by the options.
   StationInput station_input;
   double height_m = 0.0;
-  std::optional<GeoPoint> dx;  // the DX station
-  std::string dx_text;         // as entered
-  double dx_height_m = 0.0;    // the DX's height above the ellipsoid
+  std::vector<DxInput> dx_list;  // --dx, each one, from one source
+  Origin dx_from = Origin::none;
+  double dx_height_m = 0.0;    // the DX's height above the ellipsoid (--dx-height,
+                               // then the DX's own)
   double freq_mhz = 1296.0;    // operating frequency
   double min_el_deg = 0.0;     // minimum elevation at both ends
   double dut1_s = 0.0;         // UT1-UTC
@@ -65,16 +89,21 @@ struct LiveSettings {
   Origin lo_from = Origin::none;     // where --lo stood
   double rig_offset_hz = 0.0;        // --rig-offset: added at the radio
   radio::RadioSettings radio;        // --rig and the options that go with it
+  PlanSettings plan;                 // --plan and the options that go with it
 
   // Set by check_settings from the station input.
   GeoPoint station;
   std::string station_text;  // as entered: the locator, or "LAT LON"
+  // The live display's one DX station, from dx_list.
+  std::optional<GeoPoint> dx;
+  std::string dx_text;         // as entered
 };
 
 // Given: the settings as the options left them. Returns the refusal when
 // they do not hold together (no station, a latitude without a longitude,
-// --park-on-exit without --park), else completes them: the station from
-// its input, and the rotator's minimum elevation from --min-el.
+// --park-on-exit without --park, several DX stations outside a plan), else
+// completes them: the station from its input, the live display's DX, and
+// the rotator's minimum elevation from --min-el.
 std::optional<Fault> check_settings(LiveSettings& settings);
 
 }  // namespace moontrack

@@ -433,7 +433,15 @@ std::string describe(const LiveSettings& s) {
   const radio::RadioSettings& rig = s.radio;
   out << rig.given << '|' << rig.spec.model << '|' << rig.spec.device << '|';
   for (const auto& [key, value] : rig.spec.conf) out << key << '=' << value << ';';
-  out << '|' << rig.step_hz;
+  out << '|' << rig.step_hz << '|';
+  for (const DxInput& d : s.dx_list) {
+    out << d.call << '=' << d.text << '@' << d.point.lat_deg << ',' << d.point.lon_deg << ','
+        << d.height_m.value_or(-999) << ';';
+  }
+  const PlanSettings& plan = s.plan;
+  out << '|' << plan.days << '|';
+  for (const std::string& f : plan.dx_files) out << f << ';';
+  out << '|' << plan.dx_min_el_deg.value_or(-999) << '|' << plan.horizon_file << '|' << plan.chart_file;
   return out.str();
 }
 
@@ -451,7 +459,8 @@ TEST(LiveOptions, a_setting_reads_alike_from_the_file_and_the_command_line) {
       {"temperature", "-5"},    {"sked", "10368.1"},      {"doppler", "cfom"},
       {"period", "30"},         {"tx", "odd"},            {"lo", "10224,high"},
       {"rig-offset", "-120"},   {"rig", "2,h:4532"},      {"rig-conf", "b=2"},
-      {"rig-step", "2.5"},
+      {"rig-step", "2.5"},      {"dx-file", "dx.csv"},    {"dx-min-el", "7.5"},
+      {"horizon", "horizon.txt"},
   };
   for (const auto& o : live_options()) {
     if (!o.in_file) continue;
@@ -465,7 +474,8 @@ TEST(LiveOptions, a_setting_reads_alike_from_the_file_and_the_command_line) {
     std::vector<std::string> args{"--" + std::string(o.name)};
     if (o.takes_value()) args.push_back(value->second);
     ASSERT_FALSE(read_command_line(args, from_command_line));
-    // The station group remembers its source; everything else is alike.
+    // The station group and the lists remember their source; everything
+    // else is alike.
     from_file.station_input.origin = from_command_line.station_input.origin;
     EXPECT_EQ(describe(from_file), describe(from_command_line));
     EXPECT_NE(describe(from_file), describe(LiveSettings{})) << "the option set something";
@@ -552,12 +562,12 @@ TEST(LiveOptions, a_missing_file_is_no_error_but_an_unreadable_one_is) {
   rmdir(dir);
 }
 
-TEST(LiveOptions, help_fits_eighty_columns) {
+TEST(LiveOptions, help_fits_79_columns) {
   const std::string h = help_text();
   std::size_t from = 0;
   while (from < h.size()) {
     const std::size_t nl = h.find('\n', from);
-    EXPECT_LE(nl - from, 80u) << h.substr(from, nl - from);
+    EXPECT_LE(nl - from, 79u) << h.substr(from, nl - from);
     from = nl + 1;
   }
 }

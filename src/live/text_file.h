@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A small text file named by an option, read whole: the plan's station
+// files and horizon profile.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "base/fault.h"
+
+namespace moontrack {
+
+// Given: a path and the largest size taken (bytes).
+// Returns: the file's bytes, or the refusal "PATH: cannot read: why" of a
+//   file that is missing, cannot be read, is not a regular file or is
+//   larger than `size_limit`. The path is shown escaped (escaped()).
+Result<std::string> read_text_file(const std::string& path, std::uintmax_t size_limit);
+
+}  // namespace moontrack
