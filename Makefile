@@ -112,7 +112,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 300
 FUZZ_CXX ?= clang++
 # name:longest input
-FUZZ_TARGETS ?= read_fields:512 number_text:8 answer_editor:1024 dialogue:4096 live_options:1024 rotator_plan:4096
+FUZZ_TARGETS ?= read_fields:512 number_text:8 answer_editor:1024 dialogue:4096 live_options:1024 rotator_plan:4096 plan_files:4096
 
 fuzz-build:
 	cmake -S fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DMOONTRACK_WERROR=$(WERROR)
