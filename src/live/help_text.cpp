@@ -54,10 +54,10 @@ std::string help_text() {
       "  the dummy rig, to try         --rig 1\n"
       "  a transverter on a 144 MHz IF --lo 10224 --rig 2,localhost:4532\n"
       "\nPlans (no screen, and no rotator or rig, even where live.conf names one):\n"
-      "  a week with two DX stations   --plan 7 --dx DL1ABC=JO62 --dx K1JT=FN20\n"
+      "  a week with two DX stations   --plan 7 --dx DL1ABC=JO62 --dx K1XX=FN20\n"
       "  a month of a station list     --plan 30 --dx-file eme.csv --chart plan.png\n"
       "  trees to the south, DX at 10  --horizon horizon.txt --dx-min-el 10\n"
-      "  station file lines            DL1ABC JO62qm   or   K1JT,FN20,...\n"
+      "  station file lines            DL1ABC JO62qm   or   K1XX,FN20,...\n"
       "                                VK2ZZZ -33.9,151.2 min-el=10 (its own limit)\n";
   return t;
 }

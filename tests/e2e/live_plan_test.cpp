@@ -133,7 +133,7 @@ TEST(LivePlan, refusals_are_one_line_with_status_two_and_nothing_on_standard_out
       {week_plan({"--chart", "plan.jpg"}), "--chart: 'plan.jpg' is not a file name ending in .svg or .png"},
       {{"--locator", "JO62", "--chart", "plan.svg"}, "--chart is for a plan: give --plan DAYS as well"},
       {{"--locator", "JO62", "--dx-file", "dx.csv"}, "--dx-file is for a plan: give --plan DAYS as well"},
-      {{"--locator", "JO62", "--dx", "FN20", "--dx", "K1JT=FN20"},
+      {{"--locator", "JO62", "--dx", "FN20", "--dx", "K1XX=FN20"},
        "--dx: the live display follows one DX station, 2 are given (more are for a plan: --plan DAYS)"},
       {week_plan({"--dx-file", folder + "/none.csv"}), folder + "/none.csv: cannot read: no such file"},
       {week_plan({"--dx-file", folder + "/a-folder"}), folder + "/a-folder: cannot read: not a regular file"},

@@ -53,10 +53,10 @@ TEST(PlanOptions, the_command_lines_dx_stations_and_files_replace_the_files_whol
   ASSERT_EQ(configure(file, {"--locator", "JO62", "--plan", "1"}, c), "");
   EXPECT_EQ(c.dx_list.size(), 2u);
   EXPECT_EQ(c.plan.dx_files, std::vector<std::string>{"home.csv"});
-  ASSERT_EQ(configure(file, {"--locator", "JO62", "--plan", "1", "--dx", "K1JT=FN20", "--dx-file", "x.csv"}, c),
+  ASSERT_EQ(configure(file, {"--locator", "JO62", "--plan", "1", "--dx", "K1XX=FN20", "--dx-file", "x.csv"}, c),
             "");
   ASSERT_EQ(c.dx_list.size(), 1u);
-  EXPECT_EQ(c.dx_list[0].call, "K1JT");
+  EXPECT_EQ(c.dx_list[0].call, "K1XX");
   EXPECT_EQ(c.plan.dx_files, std::vector<std::string>{"x.csv"});
   // The live display takes the one --dx over the file's two, and leaves the
   // file's plan settings alone.
@@ -89,7 +89,7 @@ TEST(PlanOptions, refuses_plan_options_that_do_not_hold_with_one_line_naming_the
       {{}, "dx = FN20\ndx = JO62\n", "--dx: the live display follows one DX station"},
       {{"--plan", "2", "--dx", "ABC=JO62"}, "", "--dx: 'ABC=JO62' is not a locator"},
       {{"--plan", "2", "--dx", "A1,B=JO62"}, "", "--dx: 'A1,B=JO62' is not"},
-      {{"--plan", "2", "--dx", "K1JT="}, "", "--dx: 'K1JT=' is not"},
+      {{"--plan", "2", "--dx", "K1XX="}, "", "--dx: 'K1XX=' is not"},
   };
   for (const auto& k : cases) {
     std::vector<std::string> args{"--locator", "JO62"};
@@ -113,7 +113,7 @@ TEST(PlanOptions, the_request_gives_each_station_its_own_limit_and_height_else_t
   std::ofstream(horizon) << "180 10\n90 5\n";
   LiveSettings c;
   ASSERT_EQ(configure("", {"--locator", "JO62", "--height", "40", "--min-el", "2", "--plan", "3", "--at",
-                           "2025-03-14T21:30:00Z", "--freq", "432", "--dx", "K1JT=FN20@300", "--dx",
+                           "2025-03-14T21:30:00Z", "--freq", "432", "--dx", "K1XX=FN20@300", "--dx",
                            "G4AAA=IO91", "--dx-height", "100", "--dx-min-el", "4", "--dx-file", stations,
                            "--horizon", horizon},
                       c),
@@ -134,7 +134,7 @@ TEST(PlanOptions, the_request_gives_each_station_its_own_limit_and_height_else_t
     std::string source;
   };
   const Expected expected[] = {
-      {"K1JT", 300.0, 4.0, "--dx"},
+      {"K1XX", 300.0, 4.0, "--dx"},
       {"G4AAA", 100.0, 4.0, "--dx"},
       {"W1AW", 100.0, 12.0, stations + ":2"},
       {"VK2ABC", 100.0, 4.0, stations + ":4"},

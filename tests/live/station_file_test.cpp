@@ -21,7 +21,7 @@ TEST(StationFile, reads_own_lines_and_list_lines_by_their_first_two_fields) {
       "# the club's list\n"
       "\n"
       "DL1ABC JO62qm\n"
-      "K1JT,FN20,1296,3m dish,\"QRV 23 cm\"   # a list line\n"
+      "K1XX,FN20,1296,3m dish,\"QRV 23 cm\"   # a list line\n"
       "VK2/G4AAA/P  -33.9, 151.2@40  min-el=10\r\n"
       "\"ZS6XX\",\"KG33\"\n"
       "W1AW 41:43N 72:44W\n"
@@ -35,7 +35,7 @@ TEST(StationFile, reads_own_lines_and_list_lines_by_their_first_two_fields) {
   };
   const Expected expected[] = {
       {"DL1ABC", 52.520833, 13.375, 25.0, 3.0, "dx.csv:3"},
-      {"K1JT", 40.5, -75.0, 25.0, 3.0, "dx.csv:4"},
+      {"K1XX", 40.5, -75.0, 25.0, 3.0, "dx.csv:4"},
       {"VK2/G4AAA/P", -33.9, 151.2, 40.0, 10.0, "dx.csv:5"},
       {"ZS6XX", -26.5, 27.0, 25.0, 3.0, "dx.csv:6"},
       {"W1AW", 41.716667, -72.733333, 25.0, 3.0, "dx.csv:7"},
@@ -58,7 +58,7 @@ TEST(StationFile, skips_lines_that_are_no_station_naming_file_line_and_why_and_k
   const std::string text =
       "Call,Locator,Name\n"
       "DL1ABC JO62qm\n"
-      "K1JT\n"
+      "K1XX\n"
       "G4AAA ZZ99\n"
       "W1AW 95.0,10\n"
       "OH2AB KP20 min-el=95\n"
