@@ -90,7 +90,17 @@ class HamlibRig final : public RigDevice {
 
   std::optional<Fault> set_split_freq(double hz) override {
     if (!open_) return not_open();
-    return checked(rig_set_split_freq(rig_, RIG_VFO_TX, static_cast<freq_t>(hz)));
+    const auto tx = static_cast<freq_t>(hz);
+    if (const auto fault = checked(rig_set_split_freq(rig_, RIG_VFO_TX, tx))) return fault;
+    // Hamlib 4.5 skips the transmit VFO, and reports success, when the
+    // frequency asked for is the one it reads on the receive VFO (the sked
+    // frequency both ways, with --doppler none): read it back, and where it
+    // did not take, hand it to the model as the library does otherwise.
+    freq_t now = 0;
+    const int code = rig_get_split_freq(rig_, RIG_VFO_CURR, &now);
+    if (code == -RIG_ENIMPL || code == -RIG_ENAVAIL || (code == RIG_OK && now == tx)) return std::nullopt;
+    if (code != RIG_OK) return hamlib_fault(code);
+    return checked(rig_->caps->set_split_freq(rig_, RIG_VFO_TX, tx));
   }
 
   Result<double> get_split_freq() override {
