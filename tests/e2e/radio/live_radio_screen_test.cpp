@@ -8,7 +8,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,14 +56,11 @@ TEST(LiveRadioScreen, the_rig_row_shows_its_state_and_its_frequencies_within_the
   if (!radio::rig_support_built()) GTEST_SKIP() << "this build has no Hamlib (Debian: libhamlib-dev)";
   const std::string rigctld = radio::test::find_rigctld();
   if (rigctld.empty()) GTEST_SKIP() << "rigctld not found (Debian: libhamlib-utils)";
-  struct Case {
-    TerminalSize size;
-    const char* label;     // the row's start
-    bool frequencies_fit;  // the narrow screen cuts the row at its width
-  };
-  const Case cases[] = {{{24, 80}, "Rig        ", true}, {{20, 60}, "Rig  ", false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.size.columns) + "x" + std::to_string(c.size.rows));
+  // The whole screen, and one that has room for the rig's state and
+  // frequencies but not its name.
+  const TerminalSize sizes[] = {{24, 80}, {20, 60}};
+  for (const TerminalSize size : sizes) {
+    SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
     const int port = rotator::test::pick_loopback_port();
     radio::test::RigctldDaemon daemon(rigctld, port);
     ASSERT_TRUE(daemon.running());
@@ -72,31 +68,29 @@ TEST(LiveRadioScreen, the_rig_row_shows_its_state_and_its_frequencies_within_the
     Child s(live_program({"--locator", "QF22", "--dx", "FN20", "--sked", "10368", "--doppler", "cfom", "--lo", "10224",
                           "--rig", "2," + daemon.device(), "--at", "2026-12-21T10:01:56Z", "--speed", "2"},
                          scratch_folder())
-                .on_terminal(c.size));
-    const test::VtScreen receiving = screen_at(s, c.size, "TRACKING, split");
+                .on_terminal(size));
+    const test::VtScreen receiving = screen_at(s, size, "TRACKING, split");
     const std::size_t from = s.screen().size();
-    const test::VtScreen sending = screen_at(s, c.size, "TRANSMITTING, split", from);
+    const test::VtScreen sending = screen_at(s, size, "TRANSMITTING, split", from);
     for (const test::VtScreen* vt : {&receiving, &sending}) {
       EXPECT_EQ(vt->unexpected, 0);
       EXPECT_EQ(vt->auto_wraps, 0);
       EXPECT_EQ(vt->scrolls, 0);
     }
-    const std::string rx_row = find_row(receiving, c.label);
-    const std::string tx_row = find_row(sending, c.label);
+    const std::string rx_row = find_row(receiving, "Rig  ");
+    const std::string tx_row = find_row(sending, "Rig  ");
     EXPECT_NE(rx_row.find("  TRACKING, split"), std::string::npos) << rx_row;
     EXPECT_NE(tx_row.find("  TRANSMITTING, split"), std::string::npos) << tx_row;
-    if (c.frequencies_fit) {
-      // Receive as the daemon has it now (the echo moves under a hertz a
-      // second); transmit as set before the period, and as the radio row
-      // says to dial it.
-      const auto rig_rx = daemon.frequency();
-      const auto rig_tx = daemon.split_frequency();
-      ASSERT_TRUE(rig_rx && rig_tx);
-      EXPECT_NEAR(hz_after(tx_row, " reads "), *rig_rx, 2.0) << tx_row;
-      EXPECT_NEAR(hz_after(tx_row, "/"), *rig_tx, 0.5) << tx_row;
-      const std::string dial = find_row(sending, "Radio RX ");
-      EXPECT_NEAR(hz_after(dial, "  TX "), *rig_tx, 1.0) << dial;
-    }
+    // Receive as the daemon has it now (the echo moves under a hertz a
+    // second); transmit as set before the period, and as the radio row says
+    // to dial it.
+    const auto rig_rx = daemon.frequency();
+    const auto rig_tx = daemon.split_frequency();
+    ASSERT_TRUE(rig_rx && rig_tx);
+    EXPECT_NEAR(hz_after(tx_row, " reads "), *rig_rx, 2.0) << tx_row;
+    EXPECT_NEAR(hz_after(tx_row, "/"), *rig_tx, 0.5) << tx_row;
+    const std::string dial = find_row(sending, "Radio RX ");
+    EXPECT_NEAR(hz_after(dial, "  TX "), *rig_tx, 1.0) << dial;
     s.send("q");
     EXPECT_EQ(s.wait(30s).exit_status, 0);
   }
