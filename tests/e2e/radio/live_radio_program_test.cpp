@@ -251,6 +251,7 @@ TEST_F(LiveRadio, each_mode_transmits_for_the_middle_of_the_period_where_the_for
     double self_share;  // of doppler_self_hz added at RF
     double dx_share;    // of doppler_dx_hz
   };
+  // (none sets the transmit VFO to what the receive VFO already holds.)
   const Case cases[] = {
       {"own-echo", "10224", 0.0, 0.0},      {"cfom", "10224", -0.5, 0.0},        {"full", "10224", 0.0, -1.0},
       {"none", "10224", 0.0, 0.0},          {"cfom", "10512.2,high", -0.5, 0.0}, {"full", "10512.2,high", 0.0, -1.0},
