@@ -72,11 +72,16 @@ std::string radio_columns(const LiveRadio& radio, double instant) {
 // The rig on the screen `rows`: which rig, its state and what it reads back
 // on the keys' row (the rows above are the sked's and the rotator's), with
 // the last warning where it fits; the keys are then said at the end of the
-// first row. What was sent, and when, is in the lines.
+// first row. What was sent, and when, is in the lines. The row is made for
+// the terminal's width where that is narrower, so that the state and the
+// frequencies read back are what it keeps.
 void put_radio_rows(std::vector<std::string>& rows, const LiveRadio& radio, const std::string& last_warning) {
-  std::string row = radio_rows(radio.name(), radio.status(), "", screen_width)[0];
-  if (!last_warning.empty() && row.size() + 8 < screen_width) {
-    row = shorten_end(row + "  ! " + last_warning, screen_width);
+  const auto size = terminal_size(sys::standard_output);
+  const std::size_t width =
+      size ? static_cast<std::size_t>(std::clamp(size->columns - 1, 1, screen_width)) : screen_width;
+  std::string row = radio_rows(radio.name(), radio.status(), "", width)[0];
+  if (!last_warning.empty() && row.size() + 8 < width) {
+    row = shorten_end(row + "  ! " + last_warning, width);
   }
   rows[keys_row] = row;
   rows[keys_row].resize(screen_width, ' ');

@@ -117,10 +117,19 @@ std::vector<std::string> radio_rows(const std::string& name, const radio::RigSta
     what += "  reads " + (s.read_hz ? mhz(*s.read_hz) : std::string("-"));
     if (s.split) what += "/" + (s.read_tx_hz ? mhz(*s.read_tx_hz) : std::string("-"));
   }
-  // The state and what the rig reads whole; the name takes what is left.
+  // The state and what the rig reads whole: the name takes what is left,
+  // and on a narrow row gives way altogether, then the label's blanks.
   constexpr std::size_t least_name = 12;
-  const std::size_t room = width > 13 + what.size() ? width - 13 - what.size() : least_name;
-  rows[0] = shorten_end("Rig        " + shorten_middle(name, std::max(room, least_name)) + "  " + what, width);
+  const std::string label = "Rig        ";
+  std::string row;
+  if (width >= label.size() + least_name + 2 + what.size()) {
+    row = label + shorten_middle(name, width - label.size() - 2 - what.size()) + "  " + what;
+  } else if (width >= label.size() + what.size()) {
+    row = label + what;
+  } else {
+    row = "Rig  " + what;
+  }
+  rows[0] = shorten_end(row, width);
   std::string r = "Rig sent   RX ";
   r += s.rx_set_hz ? mhz(*s.rx_set_hz) + " " + format_clock(std::floor(s.rx_set_time_s)) : std::string("-");
   r += "  TX ";

@@ -68,7 +68,9 @@ class LiveRadio {
 //   pause), split or not, and what it reads back (MHz: the current VFO, and
 //   the transmit VFO in split); what was sent (receive and transmit, each
 //   with its time) and the last warning, shortened at its end.
-// Notes: 1. The name gives way first (shortened in its middle).
+// Notes: 1. The name gives way first (shortened in its middle, then left
+//    out where the row is too narrow for it), then the blanks after the
+//    row's label.
 std::vector<std::string> radio_rows(const std::string& name, const radio::RigStatus& status,
                                     const std::string& last_warning, std::size_t width);
 

@@ -54,8 +54,9 @@ class HamlibRig final : public RigDevice {
     const int code = rig_open(rig_);
     if (code != RIG_OK) return fail(hamlib_fault(code));
     open_ = true;
-    // Every reading from the rig itself: the library's cache would show a
-    // PTT released or a rig gone as it was up to a second before.
+    // Every reading from the rig itself: the library's cache (half a second
+    // by default in 4.5, one timeout for all its entries) would show a
+    // frequency or a PTT changed at the rig as it was before.
     rig_set_cache_timeout_ms(rig_, HAMLIB_CACHE_ALL, 0);
     // As the open rig reports them: the network model passes on those of the
     // rig behind the daemon.
@@ -90,7 +91,20 @@ class HamlibRig final : public RigDevice {
 
   std::optional<Fault> set_split_freq(double hz) override {
     if (!open_) return not_open();
-    return checked(rig_set_split_freq(rig_, RIG_VFO_TX, static_cast<freq_t>(hz)));
+    const auto tx = static_cast<freq_t>(hz);
+    if (const auto fault = checked(rig_set_split_freq(rig_, RIG_VFO_TX, tx))) return fault;
+    // Hamlib 4.5 skips the transmit VFO, and reports success, when the
+    // frequency asked for is the one it reads on the receive VFO (the sked
+    // frequency both ways, with --doppler none): read it back, and where it
+    // did not take, hand it to the model as the library does otherwise
+    // (a rig is taken as having split only where the model has this call).
+    freq_t now = 0;
+    int code = rig_get_split_freq(rig_, RIG_VFO_CURR, &now);
+    if (code > 0) code = -code;
+    if (code == -RIG_ENIMPL || code == -RIG_ENAVAIL || (code == RIG_OK && now == tx)) return std::nullopt;
+    if (code != RIG_OK) return hamlib_fault(code);
+    if (rig_->caps->set_split_freq == nullptr) return std::nullopt;
+    return checked(rig_->caps->set_split_freq(rig_, RIG_VFO_TX, tx));
   }
 
   Result<double> get_split_freq() override {

@@ -37,6 +37,8 @@ radio::RigStatus tracking() {
 }
 
 TEST(RadioRows, keep_the_state_and_what_the_rig_reads_at_every_width) {
+  radio::RigStatus transmitting = tracking();
+  transmitting.state = radio::RigState::transmitting;
   radio::RigStatus lost = tracking();
   lost.state = radio::RigState::lost;
   lost.fault = Fault::device("Communication timed out", -5);
@@ -54,6 +56,10 @@ TEST(RadioRows, keep_the_state_and_what_the_rig_reads_at_every_width) {
       {"a long name gives way", tracking(), long_name, 79, {"TRACKING, split", "reads 10368.012654/10368.000000", ":4532"}},
       {"lost, with why and the pause", lost, long_name, 79,
        {"LOST (Communication timed out), reopening every 8 s"}},
+      // A 60-column terminal: no room for the name, then none for the
+      // label's blanks either.
+      {"no room for the name", tracking(), long_name, 59, {"Rig        TRACKING, split  reads 10368.012654/10368.000000"}},
+      {"nor for the blanks", transmitting, long_name, 59, {"Rig  TRANSMITTING, split  reads 10368.012654/10368.000000"}},
   };
   for (const Case& c : cases) {
     const auto rows = radio_rows(c.name, c.status, "07:01:50 transmitting: held", c.width);

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The live program tuning Hamlib's dummy rig through rigctld on a loopback
 // port: receive and transmit through a few periods in simulated time, a
-// daemon that dies and comes back, the operator keying the rig, a rig that
-// cannot be opened and refused options.
+// daemon that dies and comes back, the operator keying the rig (also as the
+// one who says when to transmit), the rig tuned behind the program's back, a
+// rig that cannot be opened and refused options.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "e2e/live_program.h"
 #include "radio/rig_device.h"
@@ -53,6 +55,37 @@ std::vector<Line> lines_of(const std::string& out) {
 // "2026-12-21T10:01:59Z": the minute and the second.
 int minute_of(const std::string& iso) { return std::stoi(iso.substr(14, 2)); }
 int second_of(const std::string& iso) { return std::stoi(iso.substr(17, 2)); }
+// Its second of the day (every run here stays within the one day).
+int day_second_of(const std::string& iso) { return std::stoi(iso.substr(11, 2)) * 3600 + minute_of(iso) * 60 + second_of(iso); }
+
+// The lines by their second of the day.
+std::map<int, const Line*> by_second(const std::vector<Line>& lines) {
+  std::map<int, const Line*> at;
+  for (const Line& l : lines) at[day_second_of(l.at("time_utc"))] = &l;
+  return at;
+}
+
+// A column at an instant between lines (seconds of the day), straight
+// between the lines of the whole seconds on either side; none where one of
+// them is missing.
+std::optional<double> column_at(const std::map<int, const Line*>& at, const std::string& column, double t) {
+  const int before = static_cast<int>(std::floor(t));
+  const auto a = at.find(before);
+  const auto b = at.find(before + 1);
+  if (a == at.end() || b == at.end()) return std::nullopt;
+  const double w = t - before;  // toward the later line
+  return (1.0 - w) * std::stod(a->second->at(column)) + w * std::stod(b->second->at(column));
+}
+
+// The lines between two times of the day ("10:02:01", inclusive).
+std::vector<const Line*> lines_between(const std::vector<Line>& lines, const std::string& from, const std::string& to) {
+  std::vector<const Line*> picked;
+  for (const Line& l : lines) {
+    const std::string t = l.at("time_utc").substr(11, 8);
+    if (t >= from && t <= to) picked.push_back(&l);
+  }
+  return picked;
+}
 
 class LiveRadio : public ::testing::Test {
  protected:
@@ -201,6 +234,146 @@ TEST_F(LiveRadio, each_mode_receives_where_the_formulas_put_the_signal_on_both_s
     // No transmit period in the run: the transmit frequency went out at no time.
     EXPECT_EQ(lines.back().at("rig_tx_set_hz"), "");
   }
+}
+
+// Each mode's transmit frequency through a transverter on a 144 MHz IF, for
+// the transmit period 10:02 to 10:03: sent once, in the second before it,
+// for a signal sent in its middle and reflected d/c later, against the
+// manual page's formulas worked out from the program's geometry columns at
+// that reflection (this station's up path is half its own echo's Doppler;
+// its up path and the DX's down path together are the DX Doppler column).
+// Through the period the rig's transmit VFO reads back what was sent, and
+// at the end the daemon's split frequency is still on it.
+TEST_F(LiveRadio, each_mode_transmits_for_the_middle_of_the_period_where_the_formulas_put_it) {
+  struct Case {
+    const char* mode;
+    const char* lo;
+    double self_share;  // of doppler_self_hz added at RF
+    double dx_share;    // of doppler_dx_hz
+  };
+  // (none sets the transmit VFO to what the receive VFO already holds.)
+  const Case cases[] = {
+      {"own-echo", "10224", 0.0, 0.0},      {"cfom", "10224", -0.5, 0.0},        {"full", "10224", 0.0, -1.0},
+      {"none", "10224", 0.0, 0.0},          {"cfom", "10512.2,high", -0.5, 0.0}, {"full", "10512.2,high", 0.0, -1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + " --lo " + c.lo);
+    const double lo_hz = std::stod(c.lo) * 1e6;
+    const bool high = std::string(c.lo).find("high") != std::string::npos;
+    const auto r = run_until({"--dx", "FN20", "--doppler", c.mode, "--lo", c.lo, "--at", "2026-12-21T10:01:50Z",
+                              "--speed", "10"},
+                             "2026-12-21T10:03:02Z");
+    EXPECT_EQ(r.exit_status == 0 || r.term_signal == SIGTERM, true);
+    const auto lines = lines_of(r.out);
+    ASSERT_GT(lines.size(), 60u);
+    std::map<std::string, std::string> tx_sets;  // time -> frequency
+    for (const Line& l : lines) {
+      EXPECT_EQ(l.at("rig_split"), "1") << l.at("time_utc");
+      if (!l.at("rig_tx_set_utc").empty()) tx_sets[l.at("rig_tx_set_utc")] = l.at("rig_tx_set_hz");
+      // No receive change while transmitting.
+      const std::string& rx_at = l.at("rig_rx_set_utc");
+      if (!rx_at.empty()) {
+        EXPECT_NE(minute_of(rx_at), 2) << rx_at;
+      }
+    }
+    ASSERT_EQ(tx_sets.size(), 1u);
+    EXPECT_EQ(tx_sets.begin()->first, "2026-12-21T10:01:59Z");
+    const std::string sent = tx_sets.begin()->second;
+
+    const auto at = by_second(lines);
+    const int middle = day_second_of("2026-12-21T10:02:30Z");
+    ASSERT_TRUE(at.count(middle));
+    const double reflected = middle + std::stod(at.at(middle)->at("echo_delay_s")) / 2.0;
+    const auto self = column_at(at, "doppler_self_hz", reflected);
+    const auto dx = column_at(at, "doppler_dx_hz", reflected);
+    ASSERT_TRUE(self && dx);
+    const double rf = rf_hz + c.self_share * *self + c.dx_share * *dx;
+    EXPECT_NEAR(std::stod(sent), high ? lo_hz - rf : rf - lo_hz, 1.0);
+
+    // A line shows the rig as the update before it left it: from 10:02:01
+    // the read-back of the set at 10:01:59, to 10:03:00 still in the period.
+    const auto period = lines_between(lines, "10:02:01", "10:03:00");
+    EXPECT_GE(period.size(), 55u);
+    for (const Line* l : period) {
+      EXPECT_EQ(l->at("rig_read_tx_hz"), sent) << l->at("time_utc");
+      EXPECT_EQ(l->at("rig_state"), "transmitting") << l->at("time_utc");
+    }
+    EXPECT_EQ(daemon_->split_frequency(), std::optional<double>(std::stod(sent)));
+  }
+}
+
+// With --tx ptt the rig's own PTT says when this station transmits: the rig
+// keyed at the daemon shows as transmitting, neither frequency moves while
+// it is keyed (as the program reports it and as the daemon reads), and the
+// receive frequency follows the echo again once it is released.
+TEST_F(LiveRadio, with_tx_ptt_the_keyed_rig_holds_both_frequencies_and_receive_follows_after) {
+  Child run(live_program(args({"--tx", "ptt", "--at", "2026-12-21T10:01:50Z", "--speed", "4"})));
+  ASSERT_TRUE(run.read_until("2026-12-21T10:02:02Z", 30s)) << run.err();
+  ASSERT_TRUE(daemon_->ask("T 1"));
+  ASSERT_TRUE(run.read_until(",transmitting,", 10s)) << run.err();
+  const auto keyed_rx = daemon_->frequency();
+  const auto keyed_tx = daemon_->split_frequency();
+  ASSERT_TRUE(run.read_until("2026-12-21T10:02:20Z", 30s)) << run.err();
+  EXPECT_EQ(daemon_->frequency(), keyed_rx);
+  EXPECT_EQ(daemon_->split_frequency(), keyed_tx);
+  ASSERT_TRUE(daemon_->ask("T 0"));
+  ASSERT_TRUE(run.read_until("2026-12-21T10:02:40Z", 30s)) << run.err();
+  run.signal(SIGTERM);
+  run.wait(30s);
+  EXPECT_EQ(run.err(), "");
+  const auto lines = lines_of(run.out());
+  ASSERT_GT(lines.size(), 40u);
+
+  // The keyed lines, and the one before them: an update that finds the rig
+  // keyed sends nothing, so all of them show the same frequencies sent.
+  std::size_t first = lines.size();
+  std::size_t last = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].at("rig_ptt") != "1") continue;
+    first = std::min(first, i);
+    last = i;
+    EXPECT_EQ(lines[i].at("rig_state"), "transmitting") << lines[i].at("time_utc");
+  }
+  ASSERT_LT(first, last);
+  ASSERT_GT(first, 0u);
+  // Keyed after the line of 10:02:02 and released after that of 10:02:20.
+  EXPECT_LE(lines[first].at("time_utc"), "2026-12-21T10:02:07Z");
+  EXPECT_GE(lines[last].at("time_utc"), "2026-12-21T10:02:20Z");
+  for (std::size_t i = first - 1; i <= last; ++i) {
+    for (const char* column : {"rig_rx_set_hz", "rig_rx_set_utc", "rig_tx_set_hz", "rig_tx_set_utc"}) {
+      EXPECT_EQ(lines[i].at(column), lines[first - 1].at(column)) << column << " " << lines[i].at("time_utc");
+    }
+    EXPECT_EQ(lines[i].at("rig_ptt") == "1", i >= first) << lines[i].at("time_utc");
+  }
+  // The transmit frequency went out before the grid's switch at 10:02, the
+  // one the operator then transmitted on.
+  EXPECT_EQ(lines[last].at("rig_tx_set_utc"), "2026-12-21T10:01:59Z");
+  ASSERT_TRUE(keyed_tx);
+  EXPECT_EQ(std::stod(lines[last].at("rig_tx_set_hz")), *keyed_tx);
+  // Released: tracking, and the receive frequency sent again.
+  int later_sets = 0;
+  for (std::size_t i = last + 1; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].at("rig_state"), "tracking") << lines[i].at("time_utc");
+    if (lines[i].at("rig_rx_set_utc") > lines[last].at("time_utc")) ++later_sets;
+  }
+  EXPECT_GT(later_sets, 0);
+  EXPECT_NEAR(*daemon_->frequency(), std::stod(lines.back().at("rig_rx_set_hz")), 5.0);
+}
+
+// The frequencies read back are the rig's own, not what the program last
+// sent (nor a cached copy of it): changed at the daemon in a transmit
+// period, where the program sends nothing, they show within two seconds.
+TEST_F(LiveRadio, frequencies_changed_at_the_rig_show_in_the_read_back) {
+  Child run(live_program(args({"--at", "2026-12-21T10:02:10Z", "--speed", "2"})));
+  ASSERT_TRUE(run.read_until(",transmitting,", 30s)) << run.err();
+  ASSERT_TRUE(daemon_->ask("F 10368123456"));
+  ASSERT_TRUE(daemon_->ask("I 10367654321"));
+  const std::size_t from = run.out().size();
+  const auto changed = std::chrono::steady_clock::now();
+  EXPECT_TRUE(run.read_until(",10368123456,10367654321,", 10s, from)) << run.out().substr(from);
+  EXPECT_LT(std::chrono::steady_clock::now() - changed, 2s);
+  run.signal(SIGTERM);
+  run.wait(30s);
 }
 
 TEST_F(LiveRadio, a_daemon_killed_and_restarted_is_reopened_and_tuned_again) {
