@@ -34,8 +34,12 @@ void append_code(Console& c, unsigned char code) {
   }
 }
 
+bool echoing(const Console& c) {
+  return c.echo_on != nullptr && *c.echo_on && c.echo_fn != nullptr;
+}
+
 void echo(Console& c, unsigned char code) {
-  if (c.echo_on != nullptr && *c.echo_on && c.echo_fn != nullptr) c.echo_fn(c.echo_target, code);
+  if (echoing(c)) c.echo_fn(c.echo_target, code);
 }
 
 void console_put_line_end(TextStream& stream) {
@@ -64,8 +68,7 @@ void console_put_char(TextStream& stream, unsigned char code) {
 // not echoed and fits the line; otherwise character by character.
 void console_put_chars(TextStream& stream, const char* chars, std::size_t count) {
   Console& c = console_of(stream);
-  const bool echoing = c.echo_on != nullptr && *c.echo_on && c.echo_fn != nullptr;
-  if (!c.stdout_is_console && !echoing &&
+  if (!c.stdout_is_console && !echoing(c) &&
       count <= static_cast<std::size_t>(stream.width - stream.column + 1)) {
     c.out_buffer.append(chars, count);
     stream.column += static_cast<int>(count);
@@ -74,10 +77,25 @@ void console_put_chars(TextStream& stream, const char* chars, std::size_t count)
   for (std::size_t i = 0; i < count; ++i) console_put_char(stream, static_cast<unsigned char>(chars[i]));
 }
 
+// Room in the output buffer itself, under the same conditions as the short
+// cut of console_put_chars: a table row is written there in place.
+char* console_claim_chars(TextStream& stream, std::size_t count) {
+  Console& c = console_of(stream);
+  if (c.stdout_is_console || echoing(c) ||
+      count > static_cast<std::size_t>(stream.width - stream.column + 1)) {
+    return nullptr;
+  }
+  const std::size_t at = c.out_buffer.size();
+  c.out_buffer.resize(at + count);
+  stream.column += static_cast<int>(count);
+  return c.out_buffer.data() + at;
+}
+
 void init_common(Console& c) {
   c.stream = TextStream{};
   c.stream.put_char_fn = console_put_char;
   c.stream.put_chars_fn = console_put_chars;
+  c.stream.claim_chars_fn = console_claim_chars;
   c.stream.put_line_end_fn = console_put_line_end;
   c.stream.device = &c;
 }
