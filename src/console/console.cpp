@@ -77,16 +77,16 @@ void console_put_chars(TextStream& stream, const char* chars, std::size_t count)
   for (std::size_t i = 0; i < count; ++i) console_put_char(stream, static_cast<unsigned char>(chars[i]));
 }
 
-// Room in the output buffer itself, under the same conditions as the short
-// cut of console_put_chars: a table row is written there in place.
-char* console_claim_chars(TextStream& stream, std::size_t count) {
+// The short cut of console_put_chars, under the same conditions, telling
+// where the characters went: a table row is written over them in place.
+char* console_claim_chars(TextStream& stream, const char* chars, std::size_t count) {
   Console& c = console_of(stream);
   if (c.stdout_is_console || echoing(c) ||
       count > static_cast<std::size_t>(stream.width - stream.column + 1)) {
     return nullptr;
   }
   const std::size_t at = c.out_buffer.size();
-  c.out_buffer.resize(at + count);
+  c.out_buffer.append(chars, count);
   stream.column += static_cast<int>(count);
   return c.out_buffer.data() + at;
 }

@@ -2,7 +2,6 @@
 #include "report/fixed_width_row.h"
 
 #include <cstdint>
-#include <cstring>
 
 namespace moontrack {
 
@@ -66,29 +65,39 @@ constexpr bool fits(const RowField& f, std::int32_t units) {
   return units >= least_units(f) && units <= most_units(f);
 }
 
-// Writes a fitting value into its field, right to left: the decimal, the
-// point, the whole digits ("0" for none), the sign, spaces up to the
-// field's first place.
-void put_field(char* row, const RowField& f, std::int32_t units) {
+// Writes a fitting value into its field. Every place is written whatever
+// the value, without a loop or a branch on the number of digits (the
+// elevation and the declination change theirs often within a day): each
+// whole digit from its own quotient, a space where the value has no digit
+// of that power (but "0" in the units place), then the sign just before
+// the first digit shown.
+template <RowField f>
+void put_field(char* row, std::int32_t units) {
+  static_assert(f.positions >= 2 && f.positions <= 4 && f.decimals <= 1);
   const bool negative = units < 0;
   auto magnitude = static_cast<std::uint32_t>(negative ? -units : units);
-  char* p = row + f.end;
-  char* const first = p - f.positions - (f.decimals > 0 ? 1 + f.decimals : 0);
-  if (f.decimals == 1) {
-    *--p = static_cast<char>('0' + magnitude % 10);
+  char* const end = row + f.end;
+  if constexpr (f.decimals == 1) {
+    end[-1] = static_cast<char>('0' + magnitude % 10);
+    end[-2] = '.';
     magnitude /= 10;
-    *--p = '.';
   }
-  do {
-    *--p = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
+  char* const units_place = end - 1 - (f.decimals == 1 ? 2 : 0);
+  constexpr int digit_places = f.positions - (f.signed_field ? 1 : 0);
+  std::uint32_t power = 1;
+  int shown = 1;  // digits shown, the units digit always
+  units_place[0] = static_cast<char>('0' + magnitude % 10);
+  for (int i = 1; i < f.positions; ++i) {
+    power *= 10;
+    const bool has_digit = i < digit_places && magnitude >= power;
+    units_place[-i] = has_digit ? static_cast<char>('0' + magnitude / power % 10) : ' ';
+    shown += has_digit ? 1 : 0;
+  }
   if (negative) {
-    *--p = '-';
-  } else if (f.signed_field) {
-    *--p = '+';
+    units_place[-shown] = '-';
+  } else if constexpr (f.signed_field) {
+    units_place[-shown] = '+';
   }
-  while (p > first) *--p = ' ';
 }
 
 }  // namespace
@@ -100,13 +109,12 @@ bool row_is_fixed_width(const RowValues& v) {
          fits(declination_field, v.declination_tenths);
 }
 
-void write_fixed_width_row(const RowValues& v, char* out) {
-  std::memcpy(out, row_template.data(), row_width);
-  put_field(out, clock_field, v.clock_units);
-  put_field(out, azimuth_field, v.azimuth_tenths);
-  put_field(out, elevation_field, v.elevation_tenths);
-  put_field(out, gha_field, v.gha_tenths);
-  put_field(out, declination_field, v.declination_tenths);
+void fill_fixed_width_row(const RowValues& v, char* out) {
+  put_field<clock_field>(out, v.clock_units);
+  put_field<azimuth_field>(out, v.azimuth_tenths);
+  put_field<elevation_field>(out, v.elevation_tenths);
+  put_field<gha_field>(out, v.gha_tenths);
+  put_field<declination_field>(out, v.declination_tenths);
   out[mark_place] = v.mark;
 }
 

@@ -25,9 +25,10 @@ inline constexpr std::size_t row_width = row_template.size();
 bool row_is_fixed_width(const RowValues& values);
 
 // Given:   values  RowValues  a row for which row_is_fixed_width holds
-//          out     char*      room for row_width characters
-// Returns: nothing; out holds the row without its line end, the same
-//          characters as print_template_line writes for these values.
-void write_fixed_width_row(const RowValues& values, char* out);
+//          row     char*      a copy of row_template (row_width characters)
+// Returns: nothing; the fields of row are written over with the values,
+//          giving the same characters as print_template_line writes for
+//          them (without the line end).
+void fill_fixed_width_row(const RowValues& values, char* row);
 
 }  // namespace moontrack

@@ -2,6 +2,7 @@
 #include "report/row_values.h"
 
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 #include "lunar/round_tenth_deg.h"
@@ -41,11 +42,12 @@ RowValues row_values(float hhmm, const MoonPosition& position, char mark) {
 
 void print_row(TextStream& stream, const RowValues& values) {
   if (row_is_fixed_width(values)) {
-    if (char* place = claim_chars(stream, row_width)) {
-      write_fixed_width_row(values, place);
+    if (char* place = claim_chars(stream, row_template.data(), row_width)) {
+      fill_fixed_width_row(values, place);
     } else {
       char chars[row_width];
-      write_fixed_width_row(values, chars);
+      std::memcpy(chars, row_template.data(), row_width);
+      fill_fixed_width_row(values, chars);
       put_chars(stream, chars, row_width);
     }
     put_line_end(stream);
