@@ -23,6 +23,13 @@ constexpr std::size_t flush_threshold = 1 << 16;
 // reaches a pipe as it is computed, and a reader that has gone is noticed
 // soon after, not at the end of the request.
 constexpr long long flush_interval_ms = 100;
+// The clock is read for that at every this many line ends, not at each: a
+// table row takes well under a microsecond, so the interval is still kept
+// to within a millisecond or so, and a clock read at every line was a
+// sixth of the cost of writing the row. The operator keys do not depend
+// on it: they are acted on at the next program line whatever the output
+// does, and every wait for a key flushes first.
+constexpr int lines_per_clock_read = 16;
 
 Console& console_of(TextStream& stream) { return *static_cast<Console*>(stream.device); }
 
@@ -48,9 +55,11 @@ void console_put_line_end(TextStream& stream) {
   stream.column = 1;
   stream.lines_ended += 1;
   echo(c, 13);
-  if (c.out_buffer.size() >= flush_threshold ||
-      sys::coarse_now_ms() - c.last_flush_ms >= flush_interval_ms) {
+  if (c.out_buffer.size() >= flush_threshold) {
     flush_console(c);
+  } else if (--c.lines_before_clock <= 0) {
+    c.lines_before_clock = lines_per_clock_read;
+    if (sys::coarse_now_ms() - c.last_flush_ms >= flush_interval_ms) flush_console(c);
   }
 }
 
