@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <initializer_list>
 
 #include "calendar/advance_date.h"
 #include "calendar/clock_check.h"
@@ -58,29 +59,38 @@ struct SameDayCount {
 // The calendar, lunar and printer operations start their own program lines;
 // the sweep starts the lines of its own steps.
 
+// Starts the given program lines in their order, for steps that are known
+// not to fail. With no operator key waiting (almost always) that is the last
+// line's number alone: the numbers before it would be seen by nothing but a
+// failure report, and none of these steps fails. A key that arrives while
+// they pass is acted on at the next line started, as it would be a moment
+// later anyway.
+void pass_lines(std::initializer_list<std::uint16_t> lines) {
+  if (operator_keys_arrived == 0) [[likely]] {
+    current_line = *(lines.end() - 1);
+    return;
+  }
+  for (const std::uint16_t n : lines) begin_line(n);
+}
+
 // The lines an instant of a count certainly below the horizon would start,
 // in their order: the position series and window limits on the first
 // instant of the count, the hour angle, the elevation and the two tests on
 // every instant.
 void start_position_lines() {
-  for (const std::uint16_t n :
-       {line::mean_longitude, line::mean_anomaly, line::sun_mean_anomaly, line::mean_elongation,
-        line::arg_latitude, line::longitude_step_1, line::longitude_step_2,
-        line::longitude_step_3, line::longitude_step_4, line::latitude_argument,
-        line::ecl_latitude, line::sin_declination, line::declination, line::ra_cos_part,
-        line::ra_sin_part, line::ra_arctan, line::right_ascension, line::window_u_low,
-        line::window_u_high, line::window_w_high, line::window_j_high}) {
-    begin_line(n);
-  }
+  pass_lines({line::mean_longitude, line::mean_anomaly, line::sun_mean_anomaly,
+              line::mean_elongation, line::arg_latitude, line::longitude_step_1,
+              line::longitude_step_2, line::longitude_step_3, line::longitude_step_4,
+              line::latitude_argument, line::ecl_latitude, line::sin_declination,
+              line::declination, line::ra_cos_part, line::ra_sin_part, line::ra_arctan,
+              line::right_ascension, line::window_u_low, line::window_u_high,
+              line::window_w_high, line::window_j_high});
 }
 
 void start_below_horizon_lines() {
-  for (const std::uint16_t n :
-       {line::sidereal_base, line::sidereal_hours, line::sidereal_reduce, line::gha_raw,
-        line::gha_range, line::hour_term, line::elevation_sine, line::elevation_cosine,
-        line::elevation, line::below_horizon_test, line::above_limit_test}) {
-    begin_line(n);
-  }
+  pass_lines({line::sidereal_base, line::sidereal_hours, line::sidereal_reduce, line::gha_raw,
+              line::gha_range, line::hour_term, line::elevation_sine, line::elevation_cosine,
+              line::elevation, line::below_horizon_test, line::above_limit_test});
 }
 
 void sweep_day(RunContext& run, const RequestRange& range, const StationAngles& station,
