@@ -23,6 +23,13 @@ constexpr std::size_t flush_threshold = 1 << 16;
 // reaches a pipe as it is computed, and a reader that has gone is noticed
 // soon after, not at the end of the request.
 constexpr long long flush_interval_ms = 100;
+// The clock is read for that at every this many line ends, not at each: a
+// table row takes well under a microsecond, so the interval is still kept
+// to within a millisecond or so, and a clock read at every line was a
+// sixth of the cost of writing the row. The operator keys do not depend
+// on it: they are acted on at the next program line whatever the output
+// does, and every wait for a key flushes first.
+constexpr int lines_per_clock_read = 16;
 
 Console& console_of(TextStream& stream) { return *static_cast<Console*>(stream.device); }
 
@@ -34,8 +41,12 @@ void append_code(Console& c, unsigned char code) {
   }
 }
 
+bool echoing(const Console& c) {
+  return c.echo_on != nullptr && *c.echo_on && c.echo_fn != nullptr;
+}
+
 void echo(Console& c, unsigned char code) {
-  if (c.echo_on != nullptr && *c.echo_on && c.echo_fn != nullptr) c.echo_fn(c.echo_target, code);
+  if (echoing(c)) c.echo_fn(c.echo_target, code);
 }
 
 void console_put_line_end(TextStream& stream) {
@@ -44,9 +55,11 @@ void console_put_line_end(TextStream& stream) {
   stream.column = 1;
   stream.lines_ended += 1;
   echo(c, 13);
-  if (c.out_buffer.size() >= flush_threshold ||
-      sys::coarse_now_ms() - c.last_flush_ms >= flush_interval_ms) {
+  if (c.out_buffer.size() >= flush_threshold) {
     flush_console(c);
+  } else if (--c.lines_before_clock <= 0) {
+    c.lines_before_clock = lines_per_clock_read;
+    if (sys::coarse_now_ms() - c.last_flush_ms >= flush_interval_ms) flush_console(c);
   }
 }
 
@@ -64,8 +77,7 @@ void console_put_char(TextStream& stream, unsigned char code) {
 // not echoed and fits the line; otherwise character by character.
 void console_put_chars(TextStream& stream, const char* chars, std::size_t count) {
   Console& c = console_of(stream);
-  const bool echoing = c.echo_on != nullptr && *c.echo_on && c.echo_fn != nullptr;
-  if (!c.stdout_is_console && !echoing &&
+  if (!c.stdout_is_console && !echoing(c) &&
       count <= static_cast<std::size_t>(stream.width - stream.column + 1)) {
     c.out_buffer.append(chars, count);
     stream.column += static_cast<int>(count);
@@ -74,10 +86,25 @@ void console_put_chars(TextStream& stream, const char* chars, std::size_t count)
   for (std::size_t i = 0; i < count; ++i) console_put_char(stream, static_cast<unsigned char>(chars[i]));
 }
 
+// The short cut of console_put_chars, under the same conditions, telling
+// where the characters went: a table row is written over them in place.
+char* console_claim_chars(TextStream& stream, const char* chars, std::size_t count) {
+  Console& c = console_of(stream);
+  if (c.stdout_is_console || echoing(c) ||
+      count > static_cast<std::size_t>(stream.width - stream.column + 1)) {
+    return nullptr;
+  }
+  const std::size_t at = c.out_buffer.size();
+  c.out_buffer.append(chars, count);
+  stream.column += static_cast<int>(count);
+  return c.out_buffer.data() + at;
+}
+
 void init_common(Console& c) {
   c.stream = TextStream{};
   c.stream.put_char_fn = console_put_char;
   c.stream.put_chars_fn = console_put_chars;
+  c.stream.claim_chars_fn = console_claim_chars;
   c.stream.put_line_end_fn = console_put_line_end;
   c.stream.device = &c;
 }

@@ -40,6 +40,7 @@ struct Console {
   bool out_lost = false;             // a write to out_fd failed; output is dropped
   int out_error = 0;                 // the errno of that write
   long long last_flush_ms = 0;       // when output was last handed to the system
+  int lines_before_clock = 0;        // line ends left before the clock is read again
 };
 
 // Thrown by flush_console when standard output cannot be written: the run

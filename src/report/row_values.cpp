@@ -2,9 +2,11 @@
 #include "report/row_values.h"
 
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 #include "lunar/round_tenth_deg.h"
+#include "report/fixed_width_row.h"
 #include "report/report_texts.h"
 #include "numeric/checked_arith.h"
 #include "textio/print_line.h"
@@ -39,6 +41,18 @@ RowValues row_values(float hhmm, const MoonPosition& position, char mark) {
 }
 
 void print_row(TextStream& stream, const RowValues& values) {
+  if (row_is_fixed_width(values)) {
+    if (char* place = claim_chars(stream, row_template.data(), row_width)) {
+      fill_fixed_width_row(values, place);
+    } else {
+      char chars[row_width];
+      std::memcpy(chars, row_template.data(), row_width);
+      fill_fixed_width_row(values, chars);
+      put_chars(stream, chars, row_width);
+    }
+    put_line_end(stream);
+    return;
+  }
   static const TemplateLayout layout = template_layout(row_template);
   print_template_line(stream, layout,
                       {tunits(values.clock, values.clock_units),

@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <initializer_list>
 
 #include "calendar/advance_date.h"
 #include "calendar/clock_check.h"
@@ -40,12 +41,16 @@ void empty_line(Console& console) { print_line(console.stream, {txt("")}); }
 // A count whose Moon is certainly below the horizon at all of its instants
 // (count_certainly_below) gets no values: none of its instants is shown, and
 // nothing reads the values of an instant that is not shown.
+// The values live here and the instants work on them in place: the
+// instant's own fields (the hour angle and what follows it, in `moon` and
+// `trig.hour_term`) are written by each instant before anything reads them,
+// so nothing is copied in or out per instant.
 struct SameDayCount {
   std::uint32_t count_bits = 0;  // the day count the values belong to, bit for bit
   bool valid = false;
   bool below = false;            // certainly below the horizon; no values
-  MoonPosition moon;             // ecliptic and equatorial fields
-  SinCos declination;            // of moon.declination
+  MoonPosition moon;             // ecliptic and equatorial fields; the instant's own
+  MoonTrig trig;                 // declination: of moon.declination; hour_term: the instant's
   RoughSinCos rough_declination; // of moon.declination, double precision
   WindowBounds bounds;
 };
@@ -53,28 +58,39 @@ struct SameDayCount {
 // The rows of one day, 0000 to 2400, on the clock of `schedule`.
 // The calendar, lunar and printer operations start their own program lines;
 // the sweep starts the lines of its own steps.
+
+// Starts the given program lines in their order, for steps that are known
+// not to fail. With no operator key waiting (almost always) that is the last
+// line's number alone: the numbers before it would be seen by nothing but a
+// failure report, and none of these steps fails. A key that arrives while
+// they pass is acted on at the next line started, as it would be a moment
+// later anyway.
+void pass_lines(std::initializer_list<std::uint16_t> lines) {
+  if (operator_keys_arrived == 0) [[likely]] {
+    current_line = *(lines.end() - 1);
+    return;
+  }
+  for (const std::uint16_t n : lines) begin_line(n);
+}
+
 // The lines an instant of a count certainly below the horizon would start,
 // in their order: the position series and window limits on the first
-// instant of the count, the hour angle and the elevation on every instant.
+// instant of the count, the hour angle, the elevation and the two tests on
+// every instant.
 void start_position_lines() {
-  for (const std::uint16_t n :
-       {line::mean_longitude, line::mean_anomaly, line::sun_mean_anomaly, line::mean_elongation,
-        line::arg_latitude, line::longitude_step_1, line::longitude_step_2,
-        line::longitude_step_3, line::longitude_step_4, line::latitude_argument,
-        line::ecl_latitude, line::sin_declination, line::declination, line::ra_cos_part,
-        line::ra_sin_part, line::ra_arctan, line::right_ascension, line::window_u_low,
-        line::window_u_high, line::window_w_high, line::window_j_high}) {
-    begin_line(n);
-  }
+  pass_lines({line::mean_longitude, line::mean_anomaly, line::sun_mean_anomaly,
+              line::mean_elongation, line::arg_latitude, line::longitude_step_1,
+              line::longitude_step_2, line::longitude_step_3, line::longitude_step_4,
+              line::latitude_argument, line::ecl_latitude, line::sin_declination,
+              line::declination, line::ra_cos_part, line::ra_sin_part, line::ra_arctan,
+              line::right_ascension, line::window_u_low, line::window_u_high,
+              line::window_w_high, line::window_j_high});
 }
 
 void start_below_horizon_lines() {
-  for (const std::uint16_t n :
-       {line::sidereal_base, line::sidereal_hours, line::sidereal_reduce, line::gha_raw,
-        line::gha_range, line::hour_term, line::elevation_sine, line::elevation_cosine,
-        line::elevation}) {
-    begin_line(n);
-  }
+  pass_lines({line::sidereal_base, line::sidereal_hours, line::sidereal_reduce, line::gha_raw,
+              line::gha_range, line::hour_term, line::elevation_sine, line::elevation_cosine,
+              line::elevation, line::below_horizon_test, line::above_limit_test});
 }
 
 void sweep_day(RunContext& run, const RequestRange& range, const StationAngles& station,
@@ -105,35 +121,30 @@ void sweep_day(RunContext& run, const RequestRange& range, const StationAngles& 
     begin_line(line::days_since_epoch);
     const float days_since_epoch = store(ext{days_at_0h} + ext{day_fraction});
 
-    MoonPosition moon{};
-    MoonTrig trig;
-    WindowBounds bounds;
-    RoughSinCos rough_declination;
     const auto count_bits = std::bit_cast<std::uint32_t>(days_since_epoch);
-    if (!(same_count.valid && same_count.count_bits == count_bits) &&
-        count_certainly_below(bound, days_since_epoch, day_fraction)) {
-      start_position_lines();
-      same_count = {count_bits, true, true, {}, {}, {}, {}};
+    if (!(same_count.valid && same_count.count_bits == count_bits)) {
+      same_count.valid = false;  // until the new count's values stand
+      same_count.below = count_certainly_below(bound, days_since_epoch, day_fraction);
+      if (same_count.below) {
+        start_position_lines();
+      } else {
+        ecliptic_position(days_since_epoch, same_count.moon);
+        equatorial_position(same_count.moon, same_count.trig.declination);
+        same_count.bounds = window_bounds(same_count.moon.declination);
+        same_count.rough_declination = rough_sin_cos(same_count.moon.declination);
+      }
+      same_count.count_bits = count_bits;
+      same_count.valid = true;
     }
-    if (same_count.valid && same_count.count_bits == count_bits && same_count.below) {
+    if (same_count.below) {
       start_below_horizon_lines();
-      begin_line(line::below_horizon_test);
-      begin_line(line::above_limit_test);
       walk.step();
       continue;
     }
-    if (same_count.valid && same_count.count_bits == count_bits) {
-      moon = same_count.moon;
-      trig.declination = same_count.declination;
-      rough_declination = same_count.rough_declination;
-      bounds = same_count.bounds;
-    } else {
-      ecliptic_position(days_since_epoch, moon);
-      equatorial_position(moon, trig.declination);
-      bounds = window_bounds(moon.declination);
-      rough_declination = rough_sin_cos(moon.declination);
-      same_count = {count_bits, true, false, moon, trig.declination, rough_declination, bounds};
-    }
+    MoonPosition& moon = same_count.moon;
+    MoonTrig& trig = same_count.trig;
+    const RoughSinCos& rough_declination = same_count.rough_declination;
+    const WindowBounds& bounds = same_count.bounds;
     moon.gha = greenwich_hour_angle(sidereal, day_fraction, moon.right_ascension);
     const bool elevation_known =
         horizon_elevation_for_rows(moon, station, trig, rough_declination);

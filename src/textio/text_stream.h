@@ -11,6 +11,7 @@ struct TextStream;
 using PutCharFn = void (*)(TextStream& stream, unsigned char code);
 using PutLineEndFn = void (*)(TextStream& stream);
 using PutCharsFn = void (*)(TextStream& stream, const char* chars, std::size_t count);
+using ClaimCharsFn = char* (*)(TextStream& stream, const char* chars, std::size_t count);
 
 struct TextStream {
   int column = 1;                      // 1-based column of the next character
@@ -20,6 +21,13 @@ struct TextStream {
   // Optional: writes a run of characters exactly as put_char would one by
   // one, only faster. Null: put_char is used.
   PutCharsFn put_chars_fn = nullptr;
+  // Optional: appends a run of characters to the device's own buffer as
+  // put_chars would, and returns where they stand there, so that the caller
+  // can write others over them in place before anything else is written.
+  // Null, or a null return with nothing written: the characters must go
+  // through put_chars (the device shows them otherwise than as they stand,
+  // copies them elsewhere, or they do not fit the line).
+  ClaimCharsFn claim_chars_fn = nullptr;
   void* device = nullptr;              // the sinks' own state
   // Line ends the sinks have sent, the printer's own wraps included: the
   // page layout counts the lines it really printed with it.
@@ -35,6 +43,12 @@ inline void put_chars(TextStream& stream, const char* chars, std::size_t count) 
     return;
   }
   for (std::size_t i = 0; i < count; ++i) put_char(stream, static_cast<unsigned char>(chars[i]));
+}
+
+// The characters appended in place in the device's buffer, or null (see
+// TextStream::claim_chars_fn).
+inline char* claim_chars(TextStream& stream, const char* chars, std::size_t count) {
+  return stream.claim_chars_fn != nullptr ? stream.claim_chars_fn(stream, chars, count) : nullptr;
 }
 
 }  // namespace moontrack

@@ -9,8 +9,10 @@
 #include <string>
 
 #include "lunar/angle_constants.h"
+#include "console/console.h"
 #include "lunar/round_tenth_deg.h"
 #include "numeric/checked_arith.h"
+#include "report/fixed_width_row.h"
 #include "report/report_texts.h"
 #include "report/row_values.h"
 #include "textio/memory_stream.h"
@@ -172,6 +174,83 @@ TEST(RowWriter, whole_rows_are_the_rows_of_the_float_values) {
                                                       1.119333F, 3.1793339F},
                                    'U')),
             "     1500          182.2         64.1            91.0        +19.1 U\r\n");
+}
+
+// A row given by its counted units, each float the one nearest to them.
+RowValues row_of_units(std::int32_t clock, std::int32_t azimuth, std::int32_t elevation,
+                       std::int32_t gha, std::int32_t declination, char mark) {
+  RowValues v;
+  v.clock = static_cast<float>(clock);
+  v.azimuth_deg = rounded_of_tenths(azimuth);
+  v.elevation_deg = rounded_of_tenths(elevation);
+  v.gha_deg = rounded_of_tenths(gha);
+  v.declination_deg = rounded_of_tenths(declination);
+  v.clock_units = clock;
+  v.azimuth_tenths = azimuth;
+  v.elevation_tenths = elevation;
+  v.gha_tenths = gha;
+  v.declination_tenths = declination;
+  v.mark = mark;
+  return v;
+}
+
+// The row through the console, which lends its buffer to the row writer,
+// after `before` (text already on the line).
+std::string row_on_console(const RowValues& v, std::string_view before) {
+  std::string bytes;
+  Console console;
+  init_memory_console(console, "", &bytes);
+  put_text(console.stream, before);
+  print_row(console.stream, v);
+  flush_console(console);
+  return bytes;
+}
+
+TEST(RowWriter, fixed_width_rows_at_the_edges_of_their_fields_are_the_general_rows) {
+  struct Case {
+    const char* name;
+    RowValues values;
+    bool fixed_width;  // written by the fixed-width writer
+  };
+  const Case cases[] = {
+      {"zeros", row_of_units(0, 0, 0, 0, 0, ' '), true},
+      {"negative zero declination", [] {
+         RowValues v = row_of_units(5, 1, 1, 1, 0, 'U');
+         v.declination_deg = -0.0F;
+         return v;
+       }(), true},
+      {"a tenth below zero", row_of_units(1, 1, -1, 3599, -1, 'W'), true},
+      {"carries to a new digit", row_of_units(1000, 3600, 100, 1000, 100, 'J'), true},
+      {"day's end, widest angles", row_of_units(2400, 9999, 999, 9999, 999, ' '), true},
+      {"widest negatives", row_of_units(-999, -999, -99, -999, -999, ' '), true},
+      {"clock one digit too wide", row_of_units(10000, 1, 1, 1, 1, ' '), false},
+      {"negative clock too wide", row_of_units(-1000, 1, 1, 1, 1, ' '), false},
+      {"azimuth too wide", row_of_units(1, 10000, 1, 1, 1, ' '), false},
+      {"elevation too wide", row_of_units(1, 1, 1000, 1, 1, ' '), false},
+      {"negative elevation too wide", row_of_units(1, 1, -100, 1, 1, ' '), false},
+      {"GHA too wide", row_of_units(1, 1, 1, 10000, 1, ' '), false},
+      {"declination too wide with its sign", row_of_units(1, 1, 1, 1, 1000, ' '), false},
+      {"negative declination too wide", row_of_units(1, 1, 1, 1, -1000, ' '), false},
+      {"uncounted angle", [] {
+         RowValues v = row_of_units(1, 1, 1, 1, 1, ' ');
+         v.gha_tenths = TemplateValue::no_units;
+         return v;
+       }(), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(row_is_fixed_width(c.values), c.fixed_width) << c.name;
+    const std::string want = row_by_floats(c.values);
+    EXPECT_EQ(row_written(c.values), want) << c.name;
+    EXPECT_EQ(row_on_console(c.values, ""), want) << c.name;
+    // A row that does not fit the rest of the line wraps as the general one.
+    const std::string before(20, 'x');
+    EXPECT_EQ(row_on_console(c.values, before), before + want.substr(0, 60) + "\r\n" + want.substr(60))
+        << c.name;
+  }
+  EXPECT_EQ(row_written(row_of_units(2400, 9999, 999, 0, 0, 'J')),
+            "     2400          999.9         99.9             0.0         +0.0 J\r\n");
+  EXPECT_EQ(row_written(row_of_units(7, 0, -99, 3600, -999, ' ')),
+            "        7            0.0         -9.9           360.0        -99.9  \r\n");
 }
 
 }  // namespace
