@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Cross build for 64-bit ARM Linux (Raspberry Pi stations) with Debian's
 # g++-aarch64-linux-gnu; the tests run under qemu-user. The target's long
-# double is IEEE binary128, so the build uses the C library's trigonometry.
+# double is IEEE binary128 (see MOONTRACK_SOFT_TRIG for its trigonometry).
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
