@@ -5,6 +5,7 @@
 
 #include "lunar/angle_constants.h"
 #include "lunar/lunar_constants.h"
+#include "lunar/rough_trig.h"
 
 namespace moontrack {
 
@@ -40,8 +41,10 @@ namespace moontrack {
 // instant of a count covers the others with this spread.
 //
 // So with U the sum and A = U + 0.01, an elevation sine of P (computed in
-// double, error about 1e-15) in [-cos A, -sin A] puts the stored values'
-// elevation in [-pi/2 + 0.01, -0.01]: the extended sine that elevation_sine
+// double with the rough sines and cosines of rough_trig.h, l within 7 and
+// the hour term within 1007 radians, error below 1e-12, which moves the
+// angle by under 1e-11 there) in [-cos A, -sin A] puts the stored values'
+// elevation in [-pi/2 + 0.01, -0.01] (less 1e-11): the extended sine that elevation_sine
 // stores is within 1e-6 of it, strictly between -1 + 2^-25 and -2^-149, and
 // is stored as a float strictly between -1 and 0: the case in which
 // horizon_elevation_for_rows stores no elevation and selects no row.
@@ -122,10 +125,12 @@ bool count_certainly_below(const HorizonBoundDay& day, float days_since_epoch,
   // The hour term is longitude - (hours / 24 * full_turn - ra); for P,
   // cos dec cos ra = cos l, cos dec sin ra = cos e sin l, sin dec = sin e sin l.
   const double theta = day.longitude - hours / 24.0 * full_turn_d;
-  const double sin_l = std::sin(l);
-  const double cos_l = std::cos(l);
-  const double sin_t = std::sin(theta);
-  const double cos_t = std::cos(theta);
+  const RoughPair of_l = rough_sin_cos_of(l);
+  const RoughPair of_t = rough_sin_cos_of(theta);
+  const double sin_l = of_l.sin;
+  const double cos_l = of_l.cos;
+  const double sin_t = of_t.sin;
+  const double cos_t = of_t.cos;
   const double se = day.sin_lat * (double{sin_obliquity} * sin_l) +
                     day.cos_lat * (cos_l * cos_t - double{cos_obliquity} * sin_l * sin_t);
   return se <= day.upper && se >= day.lower;

@@ -50,6 +50,11 @@ float ecliptic_latitude(const MeanElements& e, float argument);
 //  1. Instants whose day counts round to the same float give the same
 //     position (from 1944 to 1989 they are 1/512 day apart).
 //  2. Cannot fail for any finite argument.
+//  3. The formulas of ecliptic_longitude, latitude_argument and
+//     ecliptic_latitude on their lines, with the series' sines formed from
+//     the sines and cosines of M, S, D and F by the angle-sum formulas (four
+//     sine-cosine evaluations instead of nine); the stored values are the
+//     same floats as the formulas' with each sine taken directly.
 void ecliptic_position(float days_since_epoch, MoonPosition& moon);
 
 }  // namespace moontrack

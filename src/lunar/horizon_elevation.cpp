@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "lunar/rough_trig.h"
 #include "numeric/program_line.h"
 #include "numeric/program_lines.h"
 
@@ -11,7 +12,8 @@ namespace moontrack {
 RoughSinCos rough_sin_cos(float x) {
   const double v = x;
   if (!(std::fabs(v) <= 1000.0)) return {};
-  return {std::sin(v), std::cos(v), true};
+  const RoughPair p = rough_sin_cos_of(v);
+  return {p.sin, p.cos, true};
 }
 
 StationAngles station_angles(float latitude_rad, float longitude_rad) {
@@ -75,11 +77,10 @@ void horizon_elevation(MoonPosition& moon, const StationAngles& station, MoonTri
 // The rough test. se_ext, the extended value that elevation_sine stores, is
 // ((cos lat cos h) cos dec) + sin dec sin lat with sines and cosines within
 // about 1e-19 of the true ones; the same formula in double precision, with
-// the C library's double sine and cosine (within an ulp, about 2e-16) and
-// three roundings, is within 2e-15 of the true value. So where the double
+// the rough sines and cosines of rough_trig.h (within 1e-13) and three
+// roundings, is within 4e-13 of the true value. So where the double
 // estimate lies in [-1 + 1e-6, -1e-9], se_ext lies in (-1 + 2^-25, -2^-149)
-// (2^-25 is 3e-8), with a margin of hundreds even for a library a thousand
-// times less exact: it is then stored as a float strictly between -1 and 0
+// (2^-25 is 3e-8), with a margin of more than two thousand: it is then stored as a float strictly between -1 and 0
 // (values from -1 + 2^-25 on round up from -1, values up to -2^-149 stay
 // below 0), the case of the short cut above. A Moon within 0.08 degrees of
 // the nadir takes the full steps, which fail at line elevation when the
@@ -100,7 +101,7 @@ bool certainly_below(const StationAngles& station, const MoonTrig& trig, const R
   if (!dec.usable || !station.rough_latitude.usable || !(std::fabs(h) <= 1000.0)) return false;
   if (!station.latitude.in_range || !trig.declination.in_range) return false;
   const RoughSinCos& lat = station.rough_latitude;
-  const double se = ((lat.cos * std::cos(h)) * dec.cos) + (dec.sin * lat.sin);
+  const double se = ((lat.cos * rough_sin_cos_of(h).cos) * dec.cos) + (dec.sin * lat.sin);
   return se <= -margin_from_zero && se >= -1.0 + margin_from_nadir;
 }
 

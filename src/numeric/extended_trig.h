@@ -34,7 +34,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #if (defined(MOONTRACK_SOFT_EXT) && MOONTRACK_SOFT_EXT) || __LDBL_MANT_DIG__ != 64
 #define MOONTRACK_EXT_IS_SOFT 1
@@ -129,8 +128,7 @@ inline constexpr ext two_over_pi = 0xa2f9836e4e441529p-64L;
 inline constexpr ext pi_half_1 = 0x3243f6a8885a308p-57L;
 inline constexpr ext pi_half_2 = 0x34c4c6628b80dc1p-115L;
 inline constexpr ext pi_half_3 = 0xcd129024e088a67cp-179L;
-// Adding 1.5 x 2^63 rounds to a whole number, which then sits in the low
-// bits of the significand (two's complement for negative n).
+// Adding and taking away 1.5 x 2^63 rounds to a whole number.
 inline constexpr ext round_shift = 0x1.8p63L;
 
 inline SinCos fsincos(ext x) {
@@ -140,12 +138,18 @@ inline SinCos fsincos(ext x) {
   return {s, c, true};
 }
 
+// n, a whole number of at most 6 bits, as an integer: FIST stores it as 32
+// bits without popping it, where reading the significand of the shifted value
+// would store and reload all 80 bits (a slow store on some x86 cores).
+inline std::int32_t whole_as_int(ext n) {
+  std::int32_t i;
+  asm("fistl %0" : "=m"(i) : "t"(n));
+  return i;
+}
+
 // x = n pi/2 + head + tail; returns n mod 4.
 inline unsigned reduce(ext x, ext& head, ext& tail) {
-  const ext shifted = x * two_over_pi + round_shift;
-  std::uint64_t significand = 0;
-  std::memcpy(&significand, &shifted, sizeof significand);
-  const ext n = shifted - round_shift;
+  const ext n = (x * two_over_pi + round_shift) - round_shift;
   const ext r1 = x - n * pi_half_1;  // exact
   const ext p2 = n * pi_half_2;      // exact
   // head + low = r1 - p2 exactly (two-sum), then the third part joins the low.
@@ -154,7 +158,7 @@ inline unsigned reduce(ext x, ext& head, ext& tail) {
   const ext low = ((r1 - (h - back)) + (-p2 - back)) - n * pi_half_3;
   head = h + low;
   tail = low - (head - h);
-  return static_cast<unsigned>(significand & 3U);
+  return static_cast<unsigned>(whole_as_int(n)) & 3U;
 }
 
 inline SinCos sin_cos_of(ext x) {

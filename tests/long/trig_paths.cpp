@@ -50,7 +50,7 @@ struct CountBelow {
 // formula recorded on the way.
 void instant_values(float days_at_0h, float hhmm, const StationAngles& station,
                     float elevation_limit_deg, CountBelow& count, std::vector<float>& out,
-                    long& selection_differences) {
+                    long& short_cut_differences) {
   const auto put = [&out](float v) { out.push_back(v); };
   bool skipped_by_sweep = false;
   try {
@@ -78,6 +78,15 @@ void instant_values(float days_at_0h, float hhmm, const StationAngles& station,
     ecliptic_position(days_since_epoch, moon);
     put(moon.ecl_longitude);
     put(moon.ecl_latitude);
+    // The position takes the series' sines by the angle-sum formulas; each
+    // formula with its own sines must store the same floats.
+    const float direct_argument = latitude_argument(e);
+    if (std::bit_cast<std::uint32_t>(ecliptic_longitude(e)) !=
+            std::bit_cast<std::uint32_t>(moon.ecl_longitude) ||
+        std::bit_cast<std::uint32_t>(ecliptic_latitude(e, direct_argument)) !=
+            std::bit_cast<std::uint32_t>(moon.ecl_latitude)) {
+      ++short_cut_differences;
+    }
     equatorial_position(moon, trig.declination);
     put(moon.sin_declination);
     put(moon.declination);
@@ -112,18 +121,18 @@ void instant_values(float days_at_0h, float hhmm, const StationAngles& station,
 
     horizon_elevation(moon, station, trig);
     const bool full_selects = moon.elevation >= 0.0F && !(limit < ext{moon.elevation});
-    if (sweep_selects != full_selects) ++selection_differences;
+    if (sweep_selects != full_selects) ++short_cut_differences;
     // An instant the sweep leaves out must have a stored elevation sine
     // strictly between -1 and 0 and an elevation below 0.
     if (skipped_by_sweep) {
       const float full_se = elevation_sine(moon.declination, moon.hour_term, station.latitude_rad);
       if (!(full_se < 0.0F && full_se > -1.0F && moon.elevation < 0.0F) || full_selects) {
-        ++selection_differences;
+        ++short_cut_differences;
       }
     }
     if (known && std::bit_cast<std::uint32_t>(sweep_moon.elevation) !=
                      std::bit_cast<std::uint32_t>(moon.elevation)) {
-      ++selection_differences;
+      ++short_cut_differences;
     }
     put(sweep_selects ? 1.0F : 0.0F);
     put(full_selects ? 1.0F : 0.0F);
@@ -151,14 +160,14 @@ void instant_values(float days_at_0h, float hhmm, const StationAngles& station,
     put(row.declination_deg);
   } catch (const RunFailure& f) {
     // Nothing may fail at an instant the sweep leaves out.
-    if (skipped_by_sweep) ++selection_differences;
+    if (skipped_by_sweep) ++short_cut_differences;
     put(failure_value(f));
   }
 }
 
 }  // namespace
 
-long day_values(const trig_paths::Day& day, std::vector<float>& out, long& selection_differences) {
+long day_values(const trig_paths::Day& day, std::vector<float>& out, long& short_cut_differences) {
   long instants = 0;
   try {
     const float latitude_rad = store(ext{day.latitude_deg} * ext{rad_per_deg});
@@ -176,7 +185,7 @@ long day_values(const trig_paths::Day& day, std::vector<float>& out, long& selec
       if (check == ClockCheck::clamp_to_end) hhmm = end_hhmm;
       out.push_back(hhmm);
       instant_values(days_at_0h, hhmm, station, day.elevation_limit_deg, count, out,
-                     selection_differences);
+                     short_cut_differences);
       ++instants;
       end_row_done = hhmm == end_hhmm;
       hhmm = step_clock(hhmm, day.step_minutes);

@@ -31,10 +31,10 @@ struct Day {
   /* (the azimuth and row values for every instant, shown or not); a failure   */ \
   /* is recorded as a NaN carrying its message and line; with each instant    */ \
   /* whether the sweep selects its row. Returns the instants; counts in        */ \
-  /* `selection_differences` the instants whose selection by the sweep's       */ \
-  /* elevation differs from the selection by the full elevation.              */ \
+  /* `short_cut_differences` the instants where a short cut (the sweep's      */ \
+  /* elevation, the series' angle-sum sines) differs from the full steps.      */ \
   long day_values(const trig_paths::Day& day, std::vector<float>& out,           \
-                  long& selection_differences);                                  \
+                  long& short_cut_differences);                                  \
   /* The whole program's console output for the answers. */                      \
   std::string whole_run(std::string_view answers);                               \
   }

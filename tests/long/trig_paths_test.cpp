@@ -2,9 +2,10 @@
 // The x87 trigonometry against the C library's, over the whole per-instant
 // chain: every stored value of every instant of two hundred years, at
 // stations from pole to pole, must be the same float, bit for bit, and so
-// must the selection of every row; on each path the selection the sweep
-// makes with its elevation short cut must be the one the full elevation
-// gives; and whole runs must write the same tables, byte for byte.
+// must the selection of every row; on each path every short cut must give
+// what the full steps give (the selection the sweep makes with its elevation
+// short cut, the series with its sines by the angle-sum formulas); and whole
+// runs must write the same tables, byte for byte.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -103,7 +104,7 @@ TEST(TrigPaths, every_stored_value_of_two_centuries_is_the_same_float_on_both_pa
   std::atomic<long> values{0};
   std::atomic<long> failures{0};
   std::atomic<long> differing_days{0};
-  std::atomic<long> selection_differences{0};
+  std::atomic<long> short_cut_differences{0};
   std::mutex lock;
   std::vector<Day> again;
   std::vector<Mismatch> mismatches;
@@ -127,7 +128,7 @@ TEST(TrigPaths, every_stored_value_of_two_centuries_is_the_same_float_on_both_pa
         long differences = 0;
         const long n = moontrack::trig_paths_impl::day_values(day, fast, differences);
         (void)TRIG_PATHS_REFERENCE::trig_paths_impl::day_values(day, reference, differences);
-        selection_differences += differences;
+        short_cut_differences += differences;
         instants += n;
         values += static_cast<long>(reference.size());
         bool failed = false;
@@ -181,9 +182,9 @@ TEST(TrigPaths, every_stored_value_of_two_centuries_is_the_same_float_on_both_pa
   }
 
   std::printf("%zu dates, %ld instants, %ld stored values compared, %ld failures recorded, "
-              "%ld days with a difference, %ld selections differing from the full elevation's\n",
+              "%ld days with a difference, %ld instants where a short cut differs from the full steps\n",
               dates.size(), instants.load(), values.load(), failures.load(), differing_days.load(),
-              selection_differences.load());
+              short_cut_differences.load());
   RecordProperty("instants", std::to_string(instants.load()));
   RecordProperty("values", std::to_string(values.load()));
   RecordProperty("differing_days", std::to_string(differing_days.load()));
@@ -195,8 +196,9 @@ TEST(TrigPaths, every_stored_value_of_two_centuries_is_the_same_float_on_both_pa
   }
   EXPECT_GE(instants.load(), 100000000L);
   EXPECT_EQ(differing_days.load(), 0);
-  EXPECT_EQ(selection_differences.load(), 0)
-      << "instants where the sweep's selection is not the full elevation's";
+  EXPECT_EQ(short_cut_differences.load(), 0)
+      << "instants where a short cut (the sweep's elevation, the series' angle-sum sines) "
+         "differs from the full steps";
 }
 
 std::string year_answers(const char* station) {
