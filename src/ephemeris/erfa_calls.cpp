@@ -123,6 +123,16 @@ void sun_gcrs(const ErfaTimes& t, double pos_m[3]) {
   for (int i = 0; i < 3; ++i) pos_m[i] = -pvh[0][i] * ERFA_DAU;
 }
 
+void sun_gcrs(const ErfaTimes& t, double pos_m[3], double vel_m_s[3]) {
+  double pvh[2][3];
+  double pvb[2][3];
+  eraEpv00(t.tt1, t.tt2, pvh, pvb);
+  for (int i = 0; i < 3; ++i) {
+    pos_m[i] = -pvh[0][i] * ERFA_DAU;
+    vel_m_s[i] = -pvh[1][i] * ERFA_DAU / ERFA_DAYSEC;
+  }
+}
+
 void ecliptic_of_date_to_gcrs(const ErfaTimes& t, double r[3][3]) {
   double rm[3][3];
   eraEcm06(t.tt1, t.tt2, rm);
