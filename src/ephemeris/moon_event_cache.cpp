@@ -6,6 +6,15 @@
 namespace moontrack {
 namespace {
 
+// How much further than the span the kept search looks (s).
+constexpr double lookahead_s = 3600.0;
+
+// The event if it lies within the span of `at`.
+std::optional<double> within_span(const std::optional<double>& t, double at) {
+  if (t && *t <= at + event_search_span_s) return t;
+  return std::nullopt;
+}
+
 bool same_site(const StationSite& a, const StationSite& b) {
   return a.lat_rad == b.lat_rad && a.east_lon_rad == b.east_lon_rad && a.height_m == b.height_m;
 }
@@ -25,11 +34,12 @@ bool MoonEventCache::serves(double at, const Inputs& now, const std::array<bool,
       !same_refraction(was.refraction, now.refraction) || was.dut1_s != now.dut1_s) {
     return false;
   }
-  const std::optional<double> all[] = {events_.rise, events_.set, events_.window_open,
-                                       events_.window_close};
+  const std::optional<double> all[] = {found_.rise, found_.set, found_.window_open,
+                                       found_.window_close};
   const std::size_t count = now.dx ? 4 : 2;
   for (std::size_t i = 0; i < count; ++i) {
-    if (!all[i] || !(*all[i] > at)) return false;
+    if (all[i] && !(*all[i] > at)) return false;
+    if (!all[i] && at > from_ + lookahead_s) return false;
   }
   return true;
 }
@@ -46,12 +56,15 @@ const MoonEvents& MoonEventCache::events(double at, const EarthMoon& moon,
     above[1] = std::min(el, refracted_moon_elevation(moon, *dx, refraction)) - min_el_rad >= 0.0;
   }
   if (!serves(at, now, above)) {
-    events_ = find_moon_events(at, earth, here, dx, min_el_rad, refraction);
+    found_ = find_moon_events(at, earth, here, dx, min_el_rad, refraction,
+                              event_search_span_s + lookahead_s);
     inputs_ = now;
     from_ = at;
     above_ = above;
     ++searches_;
   }
+  events_ = {within_span(found_.rise, at), within_span(found_.set, at),
+             within_span(found_.window_open, at), within_span(found_.window_close, at)};
   return events_;
 }
 

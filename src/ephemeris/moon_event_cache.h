@@ -21,14 +21,16 @@ class MoonEventCache {
   //   here, dx, min_el_rad, refraction  as for find_moon_events
   // Returns: the events after `at`, as find_moon_events finds them.
   // Notes:
-  //  1. The kept events serve while every one of them was found, the
-  //     earliest lies after `at`, `at` is not before the instant searched
-  //     from, the inputs are those of the search, and the refracted
-  //     elevation here and the window's margin at `at` have the signs they
-  //     had when searched: no crossing lies between, so the next ones are
-  //     those found. Otherwise the events are searched afresh from `at`.
-  //  2. An event left unfound within the span is searched for again at
-  //     every call: a later start may bring it within the span.
+  //  1. The kept events serve while the earliest found lies after `at`,
+  //     `at` is not before the instant searched from, the inputs are those
+  //     of the search, and the refracted elevation here and the window's
+  //     margin at `at` have the signs they had when searched: no crossing
+  //     lies between, so the next ones are those found. Otherwise the
+  //     events are searched afresh from `at`.
+  //  2. The search looks an hour further than event_search_span_s, and an
+  //     event is given only while it lies within that span of `at`. While
+  //     an event is unfound, the kept search serves for that hour: up to
+  //     its end nothing unseen can come within the span.
   //  3. Kept events differ from a fresh search by the search's own
   //     tolerance (under a second) and the orientation's drift.
   const MoonEvents& events(double at, const EarthMoon& moon, const EarthOrientation& earth,
@@ -52,7 +54,8 @@ class MoonEventCache {
   std::optional<Inputs> inputs_;  // empty until the first search
   double from_ = 0.0;             // the instant searched from
   std::array<bool, 2> above_{};   // the searched functions >= 0 at from_
-  MoonEvents events_;
+  MoonEvents found_;   // as searched, over the longer span
+  MoonEvents events_;  // as given for the last call
   long searches_ = 0;
 };
 
