@@ -68,7 +68,8 @@ LiveState live_state(double at, const LivePlan& plan, const EarthOrientation& ea
     if (c.sked_mhz) {
       k.sked_hz = *c.sked_mhz * 1e6;
       k.tx_for = transmit_instant(at, c.period);
-      k.frequencies = frequencies_at(plan, at, k.tx_for);
+      // With the cache, the update's orientation serves the sked's instants.
+      k.frequencies = frequencies_at(plan, at, k.tx_for, cache != nullptr ? &earth : nullptr);
     }
   }
   const StationSite* dx = plan.dx ? &*plan.dx : nullptr;

@@ -3,7 +3,8 @@
 // the events from one to the next, against each update worked out afresh:
 // at 10,000 instants over two years every shown value agrees to within a
 // unit of its last shown digit, through runs of seconds, a clock ten times
-// as fast, jumps forward and back, and runs across the events themselves.
+// as fast, jumps forward and back, and runs across the events themselves;
+// with a sked in full tracking, whose frequencies agree to the hertz.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "live/live_state.h"
@@ -74,6 +76,17 @@ void expect_same_update(const LiveState& kept, const LiveState& fresh) {
   EXPECT_EQ(kept.up_here, fresh.up_here) << at;
   EXPECT_EQ(kept.up_dx, fresh.up_dx) << at;
   EXPECT_EQ(kept.sun.waxing, fresh.sun.waxing) << at;
+  ASSERT_EQ(kept.sked.has_value(), fresh.sked.has_value()) << at;
+  if (kept.sked && kept.sked->frequencies) {
+    // The frequencies are shown to the hertz.
+    const RadioFrequencies& k = *kept.sked->frequencies;
+    const RadioFrequencies& f = *fresh.sked->frequencies;
+    for (const auto& [a, b] : {std::pair{k.rf_rx_hz, f.rf_rx_hz}, std::pair{k.rf_tx_hz, f.rf_tx_hz},
+                               std::pair{k.radio_rx_hz, f.radio_rx_hz},
+                               std::pair{k.radio_tx_hz, f.radio_tx_hz}}) {
+      EXPECT_LT(std::abs(a - b), 1.0) << "sked frequencies at " << at;
+    }
+  }
   expect_same_event("rise", kept.events.rise, fresh.events.rise, fresh.at);
   expect_same_event("set", kept.events.set, fresh.events.set, fresh.at);
   expect_same_event("window open", kept.events.window_open, fresh.events.window_open, fresh.at);
@@ -92,6 +105,9 @@ TEST(CachedUpdate, agrees_with_fresh_updates_through_runs_jumps_and_events) {
   c.dx = GeoPoint{40.5, -75.0};
   c.dx_text = "test";
   c.dut1_s = 0.1;
+  c.sked_mhz = 10368.1;
+  c.doppler = DopplerMode::full;
+  c.lo.mhz = 10224.0;
   const LivePlan plan = make_plan(c);
 
   std::mt19937 random(32);
