@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "ephemeris/leap_seconds.h"
-#include "live/number_text.h"
+#include "live/shown_number.h"
 
 namespace moontrack {
 namespace {

@@ -7,7 +7,7 @@
 #include "ephemeris/ephemeris_constants.h"
 #include "live/event_text.h"
 #include "live/iso_time.h"
-#include "live/number_text.h"
+#include "live/shown_number.h"
 #include "live/sked_text.h"
 #include "terminal/cp437.h"
 

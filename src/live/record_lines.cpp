@@ -3,7 +3,7 @@
 
 #include "ephemeris/ephemeris_constants.h"
 #include "live/iso_time.h"
-#include "live/number_text.h"
+#include "live/shown_number.h"
 
 namespace moontrack {
 namespace {

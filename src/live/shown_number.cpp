@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "live/number_text.h"
+#include "live/shown_number.h"
 
 #include <charconv>
 

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "live/number_text.h"
+#include "live/shown_number.h"
 
 namespace moontrack {
 namespace {
@@ -28,7 +28,7 @@ std::string printed(const char* format, int decimals, double v) {
   return buf;
 }
 
-TEST(NumberText, writes_what_printf_writes) {
+TEST(ShownNumber, writes_what_printf_writes) {
   for (const double v : values) {
     for (int d = 0; d <= 6; ++d) {
       EXPECT_EQ(fixed_text(v, d), printed("%.*f", d, v)) << v << " to " << d;
