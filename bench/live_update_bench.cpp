@@ -32,9 +32,10 @@ moontrack::LivePlan bench_plan(bool with_dx, bool with_sked = false) {
 // makes them.
 void live_update(benchmark::State& state, bool with_dx, bool with_sked = false) {
   const moontrack::LivePlan plan = bench_plan(with_dx, with_sked);
+  moontrack::LiveCache cache;
   double at = 1741987800.0;
   for (auto _ : state) {
-    const moontrack::LiveState s = moontrack::compute_live_state(at, plan);
+    const moontrack::LiveState s = moontrack::compute_live_state(at, plan, cache);
     auto rows = moontrack::render_screen(s, plan);
     auto line = moontrack::record_line(s);
     benchmark::DoNotOptimize(rows);

@@ -39,9 +39,8 @@ UtcDate utc_date(double unix_seconds, bool in_leap_second) {
   return d;
 }
 
-}  // namespace
-
-ErfaTimes erfa_times(double unix_seconds, double dut1_seconds, bool in_leap_second) {
+// The time scales of an instant, worked out.
+ErfaTimes utc_to_erfa_times(double unix_seconds, double dut1_seconds, bool in_leap_second) {
   const UtcDate u = utc_date(unix_seconds, in_leap_second);
   ErfaTimes t{};
   double tai1 = 0.0;
@@ -56,6 +55,28 @@ ErfaTimes erfa_times(double unix_seconds, double dut1_seconds, bool in_leap_seco
     t.ut12 = u.utc2 + dut1_seconds / ERFA_DAYSEC;
   }
   return t;
+}
+
+}  // namespace
+
+ErfaTimes erfa_times(double unix_seconds, double dut1_seconds, bool in_leap_second) {
+  // The Moon, the Sun and the Moon's spin of one update each ask for the
+  // same instant; the last answer is kept (per thread: the rotator's and
+  // the rig's threads have instants of their own).
+  struct Last {
+    bool made = false;
+    double unix_seconds = 0.0, dut1_seconds = 0.0;
+    bool in_leap_second = false;
+    ErfaTimes times{};
+  };
+  thread_local Last last;
+  if (last.made && last.unix_seconds == unix_seconds && last.dut1_seconds == dut1_seconds &&
+      last.in_leap_second == in_leap_second) {
+    return last.times;
+  }
+  last = {true, unix_seconds, dut1_seconds, in_leap_second,
+          utc_to_erfa_times(unix_seconds, dut1_seconds, in_leap_second)};
+  return last.times;
 }
 
 double tai_minus_utc(double unix_seconds) {
@@ -121,6 +142,16 @@ void sun_gcrs(const ErfaTimes& t, double pos_m[3]) {
   // Status +1 (outside 1900-2100) still gives the series' value.
   eraEpv00(t.tt1, t.tt2, pvh, pvb);
   for (int i = 0; i < 3; ++i) pos_m[i] = -pvh[0][i] * ERFA_DAU;
+}
+
+void sun_gcrs(const ErfaTimes& t, double pos_m[3], double vel_m_s[3]) {
+  double pvh[2][3];
+  double pvb[2][3];
+  eraEpv00(t.tt1, t.tt2, pvh, pvb);
+  for (int i = 0; i < 3; ++i) {
+    pos_m[i] = -pvh[0][i] * ERFA_DAU;
+    vel_m_s[i] = -pvh[1][i] * ERFA_DAU / ERFA_DAYSEC;
+  }
 }
 
 void ecliptic_of_date_to_gcrs(const ErfaTimes& t, double r[3][3]) {

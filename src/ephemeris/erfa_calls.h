@@ -66,6 +66,9 @@ double parallactic_angle(double ha, double dec, double lat);
 // time, no aberration).
 void sun_gcrs(const ErfaTimes& t, double pos_m[3]);
 
+// Given: TT. Returns the same position and its rate of change (m/s).
+void sun_gcrs(const ErfaTimes& t, double pos_m[3], double vel_m_s[3]);
+
 // Given: TT. Returns the matrix from the mean ecliptic and equinox of date
 // to the GCRS (the transpose of eraEcm06's).
 void ecliptic_of_date_to_gcrs(const ErfaTimes& t, double r[3][3]);

@@ -67,7 +67,7 @@ struct Searcher {
 
 MoonEvents find_moon_events(double from, const EarthOrientation& earth, const StationSite& here,
                             const StationSite* dx, double min_el_rad,
-                            const Refraction& refraction) {
+                            const Refraction& refraction, double span_s) {
   const Searcher s{earth, here, dx, min_el_rad, refraction};
 
   const std::size_t count = dx != nullptr ? 2 : 1;
@@ -80,7 +80,7 @@ MoonEvents find_moon_events(double from, const EarthOrientation& earth, const St
     return true;
   };
 
-  const double end = from + event_search_span_s;
+  const double end = from + span_s;
   double t = from;
   std::array<double, 2> v = s.values(t);
   while (t < end && !done()) {

@@ -29,8 +29,9 @@ struct MoonEvents {
 //   dx          the DX station, or null for none
 //   min_el_rad  the minimum refracted elevation of the window (radians)
 //   refraction  the refraction constants
-// Returns: the events after `from` within event_search_span_s; an event
-// not found there is left empty.
+//   span_s      how far ahead to look (s)
+// Returns: the events after `from` within span_s; an event not found
+// there is left empty.
 // Notes:
 //  1. Rise and set: the refracted elevation of the Moon's centre crosses 0.
 //  2. The window: min(el_here, el_dx) - min_el crosses 0; without a DX no
@@ -41,6 +42,7 @@ struct MoonEvents {
 //     The one orientation serves the whole span.
 MoonEvents find_moon_events(double from, const EarthOrientation& earth, const StationSite& here,
                             const StationSite* dx, double min_el_rad,
-                            const Refraction& refraction);
+                            const Refraction& refraction,
+                            double span_s = event_search_span_s);
 
 }  // namespace moontrack

@@ -54,9 +54,10 @@ double radio_frequency(double rf_hz, const RadioDial& dial) {
   return radio + dial.offset_hz;
 }
 
-PathDopplers path_dopplers(const LivePlan& plan, double rx_at_s, double tx_at_s) {
+PathDopplers path_dopplers(const LivePlan& plan, double rx_at_s, double tx_at_s,
+                           const EarthOrientation* earth) {
   const double f_hz = plan.config.sked_mhz.value_or(plan.config.freq_mhz) * 1e6;
-  const Sky sky{plan, EarthOrientation(rx_at_s, plan.config.dut1_s)};
+  const Sky sky{plan, earth != nullptr ? *earth : EarthOrientation(rx_at_s, plan.config.dut1_s)};
   PathDopplers d;
   const double rx_moon = reflection_instant(rx_at_s, -1.0, sky);
   const double tx_moon = reflection_instant(tx_at_s, +1.0, sky);
@@ -83,10 +84,11 @@ RadioDial radio_dial(const LiveSettings& settings) {
   return RadioDial{settings.lo.mhz * 1e6, settings.lo.high, settings.rig_offset_hz};
 }
 
-RadioFrequencies frequencies_at(const LivePlan& plan, double rx_at_s, double tx_at_s) {
+RadioFrequencies frequencies_at(const LivePlan& plan, double rx_at_s, double tx_at_s,
+                                const EarthOrientation* earth) {
   if (!plan.config.sked_mhz) return {0.0, 0.0, 0.0, 0.0};
   const RfFrequencies rf = rf_frequencies(plan.config.doppler, *plan.config.sked_mhz * 1e6,
-                                          path_dopplers(plan, rx_at_s, tx_at_s));
+                                          path_dopplers(plan, rx_at_s, tx_at_s, earth));
   const RadioDial dial = radio_dial(plan.config);
   return {rf.rx_hz, rf.tx_hz, radio_frequency(rf.rx_hz, dial), radio_frequency(rf.tx_hz, dial)};
 }

@@ -67,7 +67,10 @@ double radio_frequency(double rf_hz, const RadioDial& dial);
 // signal's reflection: rx_at - d/c for the heard signal, tx_at + d/c for the
 // sent one, d this station's distance at that instant. Without a DX the DX's
 // paths are 0.
-PathDopplers path_dopplers(const LivePlan& plan, double rx_at_s, double tx_at_s);
+// Note: `earth`, when given, is the orientation for both instants (that of
+// the update's minute serves); otherwise the one of rx_at_s is made.
+PathDopplers path_dopplers(const LivePlan& plan, double rx_at_s, double tx_at_s,
+                           const EarthOrientation* earth = nullptr);
 
 // Given:
 //   plan      as path_dopplers; its settings hold the sked frequency
@@ -75,8 +78,9 @@ PathDopplers path_dopplers(const LivePlan& plan, double rx_at_s, double tx_at_s)
 //   tx_at_s   the instant the transmit frequency is for: a signal sent then
 //             (the middle of the transmit period)
 // Returns: the receive and transmit frequencies (Hz), at RF and at the
-// radio. Without a sked frequency, all 0.
-RadioFrequencies frequencies_at(const LivePlan& plan, double rx_at_s, double tx_at_s);
+// radio. Without a sked frequency, all 0. `earth` as for path_dopplers.
+RadioFrequencies frequencies_at(const LivePlan& plan, double rx_at_s, double tx_at_s,
+                                const EarthOrientation* earth = nullptr);
 
 // Given: the instant of an update (Unix seconds) and the periods.
 // Returns: the instant a transmit frequency is worked out for: the middle

@@ -2,9 +2,9 @@
 #include "live/iso_time.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "ephemeris/leap_seconds.h"
+#include "live/shown_number.h"
 
 namespace moontrack {
 namespace {
@@ -162,26 +162,36 @@ Civil shown_civil(double unix_seconds, bool minutes_only, bool in_leap_second) {
 
 std::string format_iso_time(double unix_seconds, bool minutes_only, bool in_leap_second) {
   const Civil c = shown_civil(unix_seconds, minutes_only, in_leap_second);
-  char buf[40];
-  if (minutes_only) {
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02dZ", c.year, c.month, c.day, c.hour,
-                  c.minute);
-  } else {
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", c.year, c.month, c.day,
-                  c.hour, c.minute, c.second);
+  std::string t;
+  t.reserve(24);
+  append_zero_padded(t, c.year, 4);
+  t += '-';
+  append_zero_padded(t, c.month, 2);
+  t += '-';
+  append_zero_padded(t, c.day, 2);
+  t += 'T';
+  append_zero_padded(t, c.hour, 2);
+  t += ':';
+  append_zero_padded(t, c.minute, 2);
+  if (!minutes_only) {
+    t += ':';
+    append_zero_padded(t, c.second, 2);
   }
-  return buf;
+  t += 'Z';
+  return t;
 }
 
 std::string format_clock(double unix_seconds, bool minutes_only, bool in_leap_second) {
   const Civil c = shown_civil(unix_seconds, minutes_only, in_leap_second);
-  char buf[16];
-  if (minutes_only) {
-    std::snprintf(buf, sizeof buf, "%02d:%02d", c.hour, c.minute);
-  } else {
-    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", c.hour, c.minute, c.second);
+  std::string t;
+  append_zero_padded(t, c.hour, 2);
+  t += ':';
+  append_zero_padded(t, c.minute, 2);
+  if (!minutes_only) {
+    t += ':';
+    append_zero_padded(t, c.second, 2);
   }
-  return buf;
+  return t;
 }
 
 }  // namespace moontrack

@@ -128,12 +128,13 @@ int run_lines(const LivePlan& plan, const LiveClock& clock, const sys::SignalSet
                  std::strerror(errno));
     return 1;
   }
+  LiveCache cache;
   const FirstUpdate first = first_update(clock);
   double instant = first.at;
   bool in_leap_second = first.in_leap_second;
   wait_for_first_update(clock, instant, during_wait);
   while (end_signal_arrived() == 0) {
-    const LiveState state = compute_live_state(instant, plan, in_leap_second);
+    const LiveState state = compute_live_state(instant, plan, cache, in_leap_second);
     in_leap_second = false;
     std::string line = record_line(state);
     if (state.sked) line += sked_fields(state);
@@ -208,12 +209,13 @@ int run_screen(const LivePlan& plan, const LiveClock& clock, const sys::SignalSe
     first = false;
     return out.write(bytes);
   };
+  LiveCache cache;
   const FirstUpdate start = first_update(clock);
   double instant = start.at;
   bool in_leap_second = start.in_leap_second;
   wait_for_first_update(clock, instant, during_wait);
   while (!quit && end_signal_arrived() == 0) {
-    const LiveState state = compute_live_state(instant, plan, in_leap_second);
+    const LiveState state = compute_live_state(instant, plan, cache, in_leap_second);
     in_leap_second = false;
     rows = render_screen(state, plan);
     if (rotator != nullptr) {

@@ -3,12 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 
 #include "ephemeris/ephemeris_constants.h"
 #include "live/event_text.h"
 #include "live/iso_time.h"
+#include "live/shown_number.h"
 #include "live/sked_text.h"
 #include "terminal/cp437.h"
 
@@ -18,26 +17,17 @@ namespace {
 // The degree sign of code page 437.
 constexpr char degree = static_cast<char>(0xF8);
 
-std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* fmt, ...) {
-  char buf[256];
-  va_list ap;
-  va_start(ap, fmt);
-  std::vsnprintf(buf, sizeof buf, fmt, ap);
-  va_end(ap);
-  return buf;
-}
-
 // "52.4792N" / "13.2917E": a position as entered by a map, with the
 // hemisphere letter.
 std::string position_text(const GeoPoint& p) {
-  return format("%.4f%c %.4f%c", std::abs(p.lat_deg), p.lat_deg < 0 ? 'S' : 'N',
-                std::abs(p.lon_deg), p.lon_deg < 0 ? 'W' : 'E');
+  return fixed_text(std::abs(p.lat_deg), 4) + (p.lat_deg < 0 ? 'S' : 'N') + ' ' +
+         fixed_text(std::abs(p.lon_deg), 4) + (p.lon_deg < 0 ? 'W' : 'E');
 }
 
 // An angle in degrees with the degree sign.
 std::string deg(double rad, int decimals, bool sign = false) {
-  std::string t = format(sign ? "%+.*f" : "%.*f", decimals, rad * rad_to_deg);
+  std::string t = sign ? signed_fixed_text(rad * rad_to_deg, decimals)
+                       : fixed_text(rad * rad_to_deg, decimals);
   t.push_back(degree);
   return t;
 }
@@ -46,7 +36,11 @@ std::string deg(double rad, int decimals, bool sign = false) {
 std::string offset_text(long offset_s) {
   // Zone offsets lie within a day.
   const int m = static_cast<int>(std::labs(offset_s) % 86400 / 60);
-  return format("UTC%c%02d:%02d", offset_s < 0 ? '-' : '+', m / 60, m % 60);
+  std::string t = offset_s < 0 ? "UTC-" : "UTC+";
+  append_zero_padded(t, m / 60, 2);
+  t += ':';
+  append_zero_padded(t, m % 60, 2);
+  return t;
 }
 
 // The apparent elevation, or "-" for a Moon too far below the horizon.
@@ -105,39 +99,41 @@ std::vector<std::string> render_screen(const LiveState& s, const LivePlan& plan)
                   format_iso_time(s.at, false, s.in_leap_second).substr(0, 10) + "  " +
                       format_clock(s.at, false, s.in_leap_second) + " UTC");
   if (is_rehearsal(c)) {
-    r[banner_row] = format("*** REHEARSAL: not the real time (%s, speed %g) ***",
-                           c.at ? "from --at" : "from now", c.speed);
+    r[banner_row] = std::string("*** REHEARSAL: not the real time (") +
+                    (c.at ? "from --at" : "from now") + ", speed " + general_text(c.speed) +
+                    ") ***";
   }
   r[2] = "Station    " + c.station_text + "  (" + position_text(c.station) +
-         format(", %.0f m)", c.height_m);
+         ", " + fixed_text(c.height_m, 0) + " m)";
   r[3] = c.dx ? "DX         " + c.dx_text + "  (" + position_text(*c.dx) + ")"
               : "DX         none (give --dx)";
-  r[4] = pair_row(format("Frequency  %.3f MHz", c.freq_mhz),
+  r[4] = pair_row("Frequency  " + fixed_text(c.freq_mhz, 3) + " MHz",
                   "Minimum elevation  " + deg(c.min_el_deg * deg_to_rad, 1));
   r[5] = "Local      " + zone_clock(s.at, s.local.offset_s, s.local.name);
   if (s.dx) r[5] = pair_row(r[5], "DX " + zone_clock(s.at, s.dx_offset_s, "by longitude"));
   r[6] = pair_row("Azimuth    " + deg(s.here.az_rad, 3),
                   "Elevation  " + deg(s.here.el_rad, 3, true) + "  refr. " +
                       refracted_text(s.here));
-  r[7] = pair_row(format("Distance   %.1f km", s.here.distance_m / 1e3),
-                  format("Range rate  %+.2f m/s", s.here.range_rate_m_s));
+  r[7] = pair_row("Distance   " + fixed_text(s.here.distance_m / 1e3, 1) + " km",
+                  "Range rate  " + signed_fixed_text(s.here.range_rate_m_s, 2) + " m/s");
   r[8] = pair_row("GHA        " + deg(s.geocentric.gha_rad, 2) + "  LHA " +
                       deg(s.here.ha_rad, 2, true),
                   "Declination  " + deg(s.geocentric.dec_rad, 2, true) + "  topo. " +
                       deg(s.here.dec_rad, 2, true));
-  r[9] = pair_row(format("Echo delay %.4f s", s.echo_delay_s),
-                  format("Path loss vs perigee  %+.2f dB", s.path_loss_change_db));
-  r[10] = pair_row(format("Self-echo Doppler  %+.1f Hz", s.doppler_self_hz),
-                   format("Libration spread  %.1f Hz", s.libration_spread_hz));
-  r[11] = pair_row(format("Path loss  %.1f dB two-way", s.path_loss_db),
-                   format("Phase  %s, %.0f %% lit", phase_name(s.sun), s.sun.illuminated * 100.0));
+  r[9] = pair_row("Echo delay " + fixed_text(s.echo_delay_s, 4) + " s",
+                  "Path loss vs perigee  " + signed_fixed_text(s.path_loss_change_db, 2) + " dB");
+  r[10] = pair_row("Self-echo Doppler  " + signed_fixed_text(s.doppler_self_hz, 1) + " Hz",
+                   "Libration spread  " + fixed_text(s.libration_spread_hz, 1) + " Hz");
+  r[11] = pair_row("Path loss  " + fixed_text(s.path_loss_db, 1) + " dB two-way",
+                   std::string("Phase  ") + phase_name(s.sun) + ", " +
+                       fixed_text(s.sun.illuminated * 100.0, 0) + " % lit");
   r[12] = "Moon       " + moon_events_text(s);
   r[13] = pair_row("Sun        " + deg(s.sun.sun_moon_angle_rad, 1) + " from the Moon",
                    "Sun elevation  " + deg(s.sun.sun_el_rad, 1, true));
   if (s.dx) {
     r[14] = pair_row("DX azimuth " + deg(s.dx->az_rad, 3),
                      "DX elevation  " + deg(s.dx->el_rad, 3, true));
-    r[15] = pair_row(format("DX Doppler heard here  %+.1f Hz", s.doppler_dx_hz),
+    r[15] = pair_row("DX Doppler heard here  " + signed_fixed_text(s.doppler_dx_hz, 1) + " Hz",
                      "Polarisation offset  " +
                          deg(s.polarisation_offset_deg * deg_to_rad, 1, true));
     r[16] = "Window     " + window_events_text(s);
@@ -181,8 +177,9 @@ std::vector<std::string> fit_screen(const std::vector<std::string>& rows, int te
     ++taken;
   }
   std::vector<std::string> out;
-  out.push_back(format("Terminal %dx%d, under %dx%d: the main rows only", term_columns,
-                       term_rows, screen_width + 1, screen_rows));
+  out.push_back("Terminal " + std::to_string(term_columns) + "x" + std::to_string(term_rows) +
+                ", under " + std::to_string(screen_width + 1) + "x" + std::to_string(screen_rows) +
+                ": the main rows only");
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (chosen[i]) out.push_back(narrowed(rows[i], width));
   }

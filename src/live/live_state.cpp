@@ -28,13 +28,16 @@ LivePlan make_plan(const LiveSettings& config) {
   return p;
 }
 
-LiveState compute_live_state(double at, const LivePlan& plan, bool in_leap_second) {
+namespace {
+
+// The update at `at` under the orientation `earth`; `cache`, when given,
+// keeps the events from update to update.
+LiveState live_state(double at, const LivePlan& plan, const EarthOrientation& earth,
+                     LiveCache* cache, bool in_leap_second) {
   const LiveSettings& c = plan.config;
   LiveState s;
   s.at = at;
   s.in_leap_second = in_leap_second;
-  // One Earth orientation serves the update and its event search.
-  const EarthOrientation earth(at, c.dut1_s);
   const EarthMoon moon = moon_in_terrestrial_frame(at, earth, in_leap_second);
   s.here = topocentric_moon(moon, plan.here, plan.refraction);
   s.geocentric = geocentric_angles(moon);
@@ -42,7 +45,8 @@ LiveState compute_live_state(double at, const LivePlan& plan, bool in_leap_secon
   s.echo_delay_s = 2.0 * s.here.distance_m / light_speed_m_s;
   s.path_loss_change_db = 40.0 * std::log10(s.here.distance_m / (perigee_distance_km * 1e3));
   s.doppler_self_hz = -2.0 * f_hz * s.here.range_rate_m_s / light_speed_m_s;
-  s.sun = sun_and_phase(moon, sun_in_terrestrial_frame(at, earth), plan.here);
+  const EarthSun sun = cache != nullptr ? cache->sun.at(at, earth) : sun_in_terrestrial_frame(at, earth);
+  s.sun = sun_and_phase(moon, sun, plan.here);
   s.libration_spread_hz = libration_spread_hz(moon, moon_spin(at, earth), plan.here, f_hz);
   s.path_loss_db = two_way_path_loss_db(s.here.distance_m, f_hz);
   s.local = sys::local_zone(at);
@@ -64,12 +68,27 @@ LiveState compute_live_state(double at, const LivePlan& plan, bool in_leap_secon
     if (c.sked_mhz) {
       k.sked_hz = *c.sked_mhz * 1e6;
       k.tx_for = transmit_instant(at, c.period);
-      k.frequencies = frequencies_at(plan, at, k.tx_for);
+      // With the cache, the update's orientation serves the sked's instants.
+      k.frequencies = frequencies_at(plan, at, k.tx_for, cache != nullptr ? &earth : nullptr);
     }
   }
-  s.events = find_moon_events(at, earth, plan.here, plan.dx ? &*plan.dx : nullptr, min_el,
-                              plan.refraction);
+  const StationSite* dx = plan.dx ? &*plan.dx : nullptr;
+  s.events = cache != nullptr
+                 ? cache->events.events(at, moon, earth, plan.here, dx, min_el, plan.refraction)
+                 : find_moon_events(at, earth, plan.here, dx, min_el, plan.refraction);
   return s;
+}
+
+}  // namespace
+
+LiveState compute_live_state(double at, const LivePlan& plan, bool in_leap_second) {
+  // One Earth orientation serves the update and its event search.
+  return live_state(at, plan, EarthOrientation(at, plan.config.dut1_s), nullptr, in_leap_second);
+}
+
+LiveState compute_live_state(double at, const LivePlan& plan, LiveCache& cache,
+                             bool in_leap_second) {
+  return live_state(at, plan, cache.earth.at(at, plan.config.dut1_s), &cache, in_leap_second);
 }
 
 }  // namespace moontrack

@@ -7,6 +7,9 @@
 #include <optional>
 
 #include "ephemeris/ephemeris_constants.h"
+#include "ephemeris/minute_orientation.h"
+#include "ephemeris/moon_event_cache.h"
+#include "ephemeris/minute_sun.h"
 #include "ephemeris/moon_events.h"
 #include "ephemeris/moon_topocentric.h"
 #include "ephemeris/sun_and_phase.h"
@@ -98,5 +101,24 @@ long offset_by_longitude(double east_lon_deg);
 //  5. The sked's frequencies are doppler_plan.h's frequencies_at, receiving
 //     at the instant and transmitting at doppler_plan.h's transmit_instant.
 LiveState compute_live_state(double at, const LivePlan& plan, bool in_leap_second = false);
+
+// What one update leaves for the next: the Earth's orientation of the
+// minute, the Sun of the minute and the events found.
+struct LiveCache {
+  MinuteOrientation earth;
+  MinuteSun sun;
+  MoonEventCache events;
+};
+
+// Given: as above, and the cache of the updates before. Returns the update
+// as above, every shown value within its shown precision of it.
+// Notes:
+//  1. The orientation is that of the instant's minute
+//     (ephemeris/minute_orientation.h), the Sun that of
+//     ephemeris/minute_sun.h; the events are kept while they
+//     serve (ephemeris/moon_event_cache.h), which also covers a clock that
+//     jumps or steps back and a plan that differs from the last call's.
+LiveState compute_live_state(double at, const LivePlan& plan, LiveCache& cache,
+                             bool in_leap_second = false);
 
 }  // namespace moontrack

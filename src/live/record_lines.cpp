@@ -1,19 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "live/record_lines.h"
 
-#include <cstdio>
-
 #include "ephemeris/ephemeris_constants.h"
 #include "live/iso_time.h"
+#include "live/shown_number.h"
 
 namespace moontrack {
 namespace {
 
-std::string fixed(double v, int decimals) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  return buf;
-}
+std::string fixed(double v, int decimals) { return fixed_text(v, decimals); }
 
 std::string time_or_empty(const std::optional<double>& t) {
   return t ? format_iso_time(*t) : std::string();
@@ -25,9 +20,11 @@ std::string local_iso_time(double at, long offset_s) {
   t.pop_back();  // the Z
   // Zone offsets lie within a day.
   const int m = static_cast<int>((offset_s < 0 ? -offset_s : offset_s) % 86400 / 60);
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%c%02d:%02d", offset_s < 0 ? '-' : '+', m / 60, m % 60);
-  return t + buf;
+  t += offset_s < 0 ? '-' : '+';
+  append_zero_padded(t, m / 60, 2);
+  t += ':';
+  append_zero_padded(t, m % 60, 2);
+  return t;
 }
 
 }  // namespace

@@ -2,10 +2,14 @@
 // Rigs through Hamlib's C library: every call of the library for a rig is in
 // this file. A handle lives from one open to its close; a reopen starts from
 // a new handle, so a rig that was lost (a daemon restarted, a serial port
-// plugged in again) comes back as it was first opened.
+// plugged in again) comes back as it was first opened. The library is loaded
+// when the first rig opens, not with the program: a run without a rig or a
+// rotator never loads it and the libraries it brings.
+#include <dlfcn.h>
 #include <hamlib/rig.h>
 
 #include <mutex>
+#include <type_traits>
 
 #include "radio/rig_device.h"
 
@@ -15,9 +19,76 @@ static_assert(code_not_implemented == -RIG_ENIMPL && code_not_available == -RIG_
 
 namespace {
 
+#ifndef MOONTRACK_HAMLIB_LIBRARY
+#define MOONTRACK_HAMLIB_LIBRARY "libhamlib.so.4"
+#endif
+
+// The library's calls for rigs.
+struct RigApi {
+  decltype(&::rig_set_debug) rig_set_debug = nullptr;
+  decltype(&::rigerror2) rigerror2 = nullptr;
+  decltype(&::rig_init) rig_init = nullptr;
+  decltype(&::rig_open) rig_open = nullptr;
+  decltype(&::rig_close) rig_close = nullptr;
+  decltype(&::rig_cleanup) rig_cleanup = nullptr;
+  decltype(&::rig_set_cache_timeout_ms) rig_set_cache_timeout_ms = nullptr;
+  decltype(&::rig_set_split_vfo) rig_set_split_vfo = nullptr;
+  decltype(&::rig_set_freq) rig_set_freq = nullptr;
+  decltype(&::rig_get_freq) rig_get_freq = nullptr;
+  decltype(&::rig_set_split_freq) rig_set_split_freq = nullptr;
+  decltype(&::rig_get_split_freq) rig_get_split_freq = nullptr;
+  decltype(&::rig_get_ptt) rig_get_ptt = nullptr;
+  decltype(&::rig_token_lookup) rig_token_lookup = nullptr;
+  decltype(&::rig_set_conf) rig_set_conf = nullptr;
+};
+
+struct LoadedApi {
+  const RigApi* api = nullptr;  // nullptr: the library or a call is missing
+  std::string why;              // then the loader's reason
+};
+
+// The calls, loaded at the first use and kept for the run.
+const LoadedApi& loaded_api() {
+  static const LoadedApi loaded = [] {
+    LoadedApi l;
+    void* library = dlopen(MOONTRACK_HAMLIB_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+      const char* e = dlerror();
+      l.why = e != nullptr ? e : MOONTRACK_HAMLIB_LIBRARY;
+      return l;
+    }
+    static RigApi api;
+    auto load = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(library, name));
+      if (fn == nullptr && l.why.empty()) l.why = std::string(MOONTRACK_HAMLIB_LIBRARY) + " has no " + name;
+    };
+    load(api.rig_set_debug, "rig_set_debug");
+    load(api.rigerror2, "rigerror2");
+    load(api.rig_init, "rig_init");
+    load(api.rig_open, "rig_open");
+    load(api.rig_close, "rig_close");
+    load(api.rig_cleanup, "rig_cleanup");
+    load(api.rig_set_cache_timeout_ms, "rig_set_cache_timeout_ms");
+    load(api.rig_set_split_vfo, "rig_set_split_vfo");
+    load(api.rig_set_freq, "rig_set_freq");
+    load(api.rig_get_freq, "rig_get_freq");
+    load(api.rig_set_split_freq, "rig_set_split_freq");
+    load(api.rig_get_split_freq, "rig_get_split_freq");
+    load(api.rig_get_ptt, "rig_get_ptt");
+    load(api.rig_token_lookup, "rig_token_lookup");
+    load(api.rig_set_conf, "rig_set_conf");
+    if (l.why.empty()) l.api = &api;
+    return l;
+  }();
+  return loaded;
+}
+
+// The calls of an open handle: loaded, as the handle exists.
+const RigApi& hamlib() { return *loaded_api().api; }
+
 // The library's own text for an error code, without its line end.
 std::string hamlib_text(int code) {
-  const char* raw = rigerror2(code);
+  const char* raw = hamlib().rigerror2(code);
   std::string text = raw != nullptr ? raw : "";
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
   return text.empty() ? "error " + std::to_string(code) : text;
@@ -41,8 +112,9 @@ class HamlibRig final : public RigDevice {
 
   std::optional<Fault> open() override {
     close();
+    if (loaded_api().api == nullptr) return Fault::device("cannot load Hamlib: " + loaded_api().why);
     quiet_library();
-    rig_ = rig_init(static_cast<rig_model_t>(spec_.model));
+    rig_ = hamlib().rig_init(static_cast<rig_model_t>(spec_.model));
     if (rig_ == nullptr) return Fault::device("no such rig model in Hamlib (rigctl -l lists them)");
     model_name_ = rig_->caps->model_name != nullptr ? rig_->caps->model_name : "";
     if (!spec_.device.empty()) {
@@ -51,13 +123,13 @@ class HamlibRig final : public RigDevice {
     for (const auto& [key, value] : spec_.conf) {
       if (const auto fault = set_conf(key, value)) return fail(*fault);
     }
-    const int code = rig_open(rig_);
+    const int code = hamlib().rig_open(rig_);
     if (code != RIG_OK) return fail(hamlib_fault(code));
     open_ = true;
     // Every reading from the rig itself: the library's cache (half a second
     // by default in 4.5, one timeout for all its entries) would show a
     // frequency or a PTT changed at the rig as it was before.
-    rig_set_cache_timeout_ms(rig_, HAMLIB_CACHE_ALL, 0);
+    hamlib().rig_set_cache_timeout_ms(rig_, HAMLIB_CACHE_ALL, 0);
     // As the open rig reports them: the network model passes on those of the
     // rig behind the daemon.
     caps_ = {};
@@ -74,32 +146,32 @@ class HamlibRig final : public RigDevice {
 
   std::optional<Fault> set_split() override {
     if (!open_) return not_open();
-    return checked(rig_set_split_vfo(rig_, RIG_VFO_CURR, RIG_SPLIT_ON, RIG_VFO_TX));
+    return checked(hamlib().rig_set_split_vfo(rig_, RIG_VFO_CURR, RIG_SPLIT_ON, RIG_VFO_TX));
   }
 
   std::optional<Fault> set_freq(double hz) override {
     if (!open_) return not_open();
-    return checked(rig_set_freq(rig_, RIG_VFO_CURR, static_cast<freq_t>(hz)));
+    return checked(hamlib().rig_set_freq(rig_, RIG_VFO_CURR, static_cast<freq_t>(hz)));
   }
 
   Result<double> get_freq() override {
     if (!open_) return not_open();
     freq_t hz = 0;
-    if (const auto fault = checked(rig_get_freq(rig_, RIG_VFO_CURR, &hz))) return *fault;
+    if (const auto fault = checked(hamlib().rig_get_freq(rig_, RIG_VFO_CURR, &hz))) return *fault;
     return static_cast<double>(hz);
   }
 
   std::optional<Fault> set_split_freq(double hz) override {
     if (!open_) return not_open();
     const auto tx = static_cast<freq_t>(hz);
-    if (const auto fault = checked(rig_set_split_freq(rig_, RIG_VFO_TX, tx))) return fault;
+    if (const auto fault = checked(hamlib().rig_set_split_freq(rig_, RIG_VFO_TX, tx))) return fault;
     // Hamlib 4.5 skips the transmit VFO, and reports success, when the
     // frequency asked for is the one it reads on the receive VFO (the sked
     // frequency both ways, with --doppler none): read it back, and where it
     // did not take, hand it to the model as the library does otherwise
     // (a rig is taken as having split only where the model has this call).
     freq_t now = 0;
-    int code = rig_get_split_freq(rig_, RIG_VFO_CURR, &now);
+    int code = hamlib().rig_get_split_freq(rig_, RIG_VFO_CURR, &now);
     if (code > 0) code = -code;
     if (code == -RIG_ENIMPL || code == -RIG_ENAVAIL || (code == RIG_OK && now == tx)) return std::nullopt;
     if (code != RIG_OK) return hamlib_fault(code);
@@ -110,21 +182,21 @@ class HamlibRig final : public RigDevice {
   Result<double> get_split_freq() override {
     if (!open_) return not_open();
     freq_t hz = 0;
-    if (const auto fault = checked(rig_get_split_freq(rig_, RIG_VFO_CURR, &hz))) return *fault;
+    if (const auto fault = checked(hamlib().rig_get_split_freq(rig_, RIG_VFO_CURR, &hz))) return *fault;
     return static_cast<double>(hz);
   }
 
   Result<bool> get_ptt() override {
     if (!open_) return not_open();
     ptt_t ptt = RIG_PTT_OFF;
-    if (const auto fault = checked(rig_get_ptt(rig_, RIG_VFO_CURR, &ptt))) return *fault;
+    if (const auto fault = checked(hamlib().rig_get_ptt(rig_, RIG_VFO_CURR, &ptt))) return *fault;
     return ptt != RIG_PTT_OFF;
   }
 
   void close() override {
     if (rig_ == nullptr) return;
-    if (open_) rig_close(rig_);
-    rig_cleanup(rig_);
+    if (open_) hamlib().rig_close(rig_);
+    hamlib().rig_cleanup(rig_);
     rig_ = nullptr;
     open_ = false;
   }
@@ -141,7 +213,7 @@ class HamlibRig final : public RigDevice {
   // into the screen; its error codes say enough.
   static void quiet_library() {
     static std::once_flag once;
-    std::call_once(once, [] { rig_set_debug(RIG_DEBUG_NONE); });
+    std::call_once(once, [] { hamlib().rig_set_debug(RIG_DEBUG_NONE); });
   }
 
   static std::optional<Fault> checked(int code) {
@@ -150,9 +222,9 @@ class HamlibRig final : public RigDevice {
   }
 
   std::optional<Fault> set_conf(const std::string& key, const std::string& value) {
-    const token_t token = rig_token_lookup(rig_, key.c_str());
+    const token_t token = hamlib().rig_token_lookup(rig_, key.c_str());
     if (token == RIG_CONF_END) return Fault::device("the model has no setting " + key);
-    const int code = rig_set_conf(rig_, token, value.c_str());
+    const int code = hamlib().rig_set_conf(rig_, token, value.c_str());
     if (code != RIG_OK) return hamlib_fault(code, key + "=" + value + ": ");
     return std::nullopt;
   }

@@ -2,10 +2,14 @@
 // Rotators through Hamlib's C library: every call of the library is in this
 // file. A handle lives from one open to its close; a reopen starts from a new
 // handle, so a rotator that was lost (a daemon restarted, a serial port
-// plugged in again) comes back as it was first opened.
+// plugged in again) comes back as it was first opened. The library is loaded
+// when the first rotator opens, not with the program: a run without a rotator
+// or a rig never loads it and the libraries it brings.
+#include <dlfcn.h>
 #include <hamlib/rotator.h>
 
 #include <mutex>
+#include <type_traits>
 
 #include "rotator/rotator_device.h"
 #include "rotator/rotator_limits.h"
@@ -14,10 +18,69 @@ namespace moontrack::rotator {
 
 namespace {
 
+#ifndef MOONTRACK_HAMLIB_LIBRARY
+#define MOONTRACK_HAMLIB_LIBRARY "libhamlib.so.4"
+#endif
+
+// The library's calls for rotators.
+struct RotatorApi {
+  decltype(&::rig_set_debug) rig_set_debug = nullptr;
+  decltype(&::rigerror2) rigerror2 = nullptr;
+  decltype(&::rot_init) rot_init = nullptr;
+  decltype(&::rot_open) rot_open = nullptr;
+  decltype(&::rot_close) rot_close = nullptr;
+  decltype(&::rot_cleanup) rot_cleanup = nullptr;
+  decltype(&::rot_set_position) rot_set_position = nullptr;
+  decltype(&::rot_get_position) rot_get_position = nullptr;
+  decltype(&::rot_stop) rot_stop = nullptr;
+  decltype(&::rot_token_lookup) rot_token_lookup = nullptr;
+  decltype(&::rot_set_conf) rot_set_conf = nullptr;
+};
+
+struct LoadedApi {
+  const RotatorApi* api = nullptr;  // nullptr: the library or a call is missing
+  std::string why;                  // then the loader's reason
+};
+
+// The calls, loaded at the first use and kept for the run.
+const LoadedApi& loaded_api() {
+  static const LoadedApi loaded = [] {
+    LoadedApi l;
+    void* library = dlopen(MOONTRACK_HAMLIB_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+      const char* e = dlerror();
+      l.why = e != nullptr ? e : MOONTRACK_HAMLIB_LIBRARY;
+      return l;
+    }
+    static RotatorApi api;
+    auto load = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(library, name));
+      if (fn == nullptr && l.why.empty()) l.why = std::string(MOONTRACK_HAMLIB_LIBRARY) + " has no " + name;
+    };
+    load(api.rig_set_debug, "rig_set_debug");
+    load(api.rigerror2, "rigerror2");
+    load(api.rot_init, "rot_init");
+    load(api.rot_open, "rot_open");
+    load(api.rot_close, "rot_close");
+    load(api.rot_cleanup, "rot_cleanup");
+    load(api.rot_set_position, "rot_set_position");
+    load(api.rot_get_position, "rot_get_position");
+    load(api.rot_stop, "rot_stop");
+    load(api.rot_token_lookup, "rot_token_lookup");
+    load(api.rot_set_conf, "rot_set_conf");
+    if (l.why.empty()) l.api = &api;
+    return l;
+  }();
+  return loaded;
+}
+
+// The calls of an open handle: loaded, as the handle exists.
+const RotatorApi& hamlib() { return *loaded_api().api; }
+
 // The library's own text for an error code, without the debugging trace
 // that rigerror() prepends and without its line end.
 std::string hamlib_text(int code) {
-  const char* raw = rigerror2(code);
+  const char* raw = hamlib().rigerror2(code);
   std::string text = raw != nullptr ? raw : "";
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
   return text.empty() ? "error " + std::to_string(code) : text;
@@ -40,8 +103,9 @@ class HamlibRotator final : public RotatorDevice {
 
   std::optional<Fault> open() override {
     close();
+    if (loaded_api().api == nullptr) return Fault::device("cannot load Hamlib: " + loaded_api().why);
     quiet_library();
-    rot_ = rot_init(static_cast<rot_model_t>(spec_.model));
+    rot_ = hamlib().rot_init(static_cast<rot_model_t>(spec_.model));
     if (rot_ == nullptr) return Fault::device("no such rotator model in Hamlib (rotctl -l lists them)");
     model_name_ = rot_->caps->model_name != nullptr ? rot_->caps->model_name : "";
     if (!spec_.device.empty()) {
@@ -50,7 +114,7 @@ class HamlibRotator final : public RotatorDevice {
     for (const auto& [key, value] : spec_.conf) {
       if (const auto fault = set_conf(key, value)) return fail(*fault);
     }
-    const int code = rot_open(rot_);
+    const int code = hamlib().rot_open(rot_);
     if (code != RIG_OK) return fail(hamlib_fault(code));
     open_ = true;
     // Limits as the open model reports them: a network daemon passes on those
@@ -66,7 +130,7 @@ class HamlibRotator final : public RotatorDevice {
 
   std::optional<Fault> set_position(const AzEl& position) override {
     if (!open_) return not_open();
-    const int code = rot_set_position(rot_, static_cast<azimuth_t>(position.az_deg),
+    const int code = hamlib().rot_set_position(rot_, static_cast<azimuth_t>(position.az_deg),
                                       static_cast<elevation_t>(position.el_deg));
     if (code != RIG_OK) return hamlib_fault(code);
     return std::nullopt;
@@ -76,22 +140,22 @@ class HamlibRotator final : public RotatorDevice {
     if (!open_) return not_open();
     azimuth_t az = 0;
     elevation_t el = 0;
-    const int code = rot_get_position(rot_, &az, &el);
+    const int code = hamlib().rot_get_position(rot_, &az, &el);
     if (code != RIG_OK) return hamlib_fault(code);
     return AzEl{az, el};
   }
 
   std::optional<Fault> stop() override {
     if (!open_) return not_open();
-    const int code = rot_stop(rot_);
+    const int code = hamlib().rot_stop(rot_);
     if (code != RIG_OK) return hamlib_fault(code);
     return std::nullopt;
   }
 
   void close() override {
     if (rot_ == nullptr) return;
-    if (open_) rot_close(rot_);
-    rot_cleanup(rot_);
+    if (open_) hamlib().rot_close(rot_);
+    hamlib().rot_cleanup(rot_);
     rot_ = nullptr;
     open_ = false;
   }
@@ -108,13 +172,13 @@ class HamlibRotator final : public RotatorDevice {
   // into the screen; its error codes say enough.
   static void quiet_library() {
     static std::once_flag once;
-    std::call_once(once, [] { rig_set_debug(RIG_DEBUG_NONE); });
+    std::call_once(once, [] { hamlib().rig_set_debug(RIG_DEBUG_NONE); });
   }
 
   std::optional<Fault> set_conf(const std::string& key, const std::string& value) {
-    const token_t token = rot_token_lookup(rot_, key.c_str());
+    const token_t token = hamlib().rot_token_lookup(rot_, key.c_str());
     if (token == RIG_CONF_END) return Fault::device("the model has no setting " + key);
-    const int code = rot_set_conf(rot_, token, value.c_str());
+    const int code = hamlib().rot_set_conf(rot_, token, value.c_str());
     if (code != RIG_OK) return hamlib_fault(code, key + "=" + value + ": ");
     return std::nullopt;
   }

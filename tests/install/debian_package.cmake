@@ -40,6 +40,11 @@ if(LIVE)
   if(NOT fields MATCHES "Depends: [^\n]*liberfa1")
     message(FATAL_ERROR "the live program links ERFA, yet the package does not depend on liberfa1:\n${fields}")
   endif()
+  # Hamlib is loaded only when a rotator or rig opens, out of dpkg-shlibdeps'
+  # sight: the package must still name it.
+  if(HAMLIB AND NOT fields MATCHES "Depends: [^\n]*libhamlib[0-9]")
+    message(FATAL_ERROR "the live program loads Hamlib, yet the package does not depend on it:\n${fields}")
+  endif()
 endif()
 if(SPOOLER AND NOT fields MATCHES "Depends: [^\n]*libcups2")
   message(FATAL_ERROR "the program prints through the spooler, yet does not depend on libcups2:\n${fields}")

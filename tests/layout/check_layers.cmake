@@ -52,7 +52,9 @@ set(os_layers sys terminal printer)
 # a type alone: FILE:HEADER.
 set(os_header_exemptions
   numeric/program_line.h:csignal   # std::sig_atomic_t of a flag a handler raises
-  live/command_line.cpp:getopt.h)  # the C library's long-option parser, no system call
+  live/command_line.cpp:getopt.h   # the C library's long-option parser, no system call
+  rotator/rotator_hamlib.cpp:dlfcn.h  # Hamlib loaded when a rotator opens
+  radio/rig_hamlib.cpp:dlfcn.h)       # and when a rig opens
 # The library headers with a home of their own: PATTERN and the one file.
 set(library_header_homes
   "^hamlib/"  rotator/rotator_hamlib.cpp
