@@ -9,21 +9,6 @@
 namespace moontrack {
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && (is_blank(s.back()) || s.back() == '\r')) s.remove_suffix(1);
-  return s;
-}
-
-std::string_view without_comment(std::string_view line) {
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '#' && (i == 0 || is_blank(line[i - 1]) || line[i - 1] == ',')) return line.substr(0, i);
-  }
-  return line;
-}
-
 // The two fields of a point: apart by a comma (with blanks around it or
 // not) or by blanks. Nothing when there are not exactly two.
 std::optional<std::pair<std::string_view, std::string_view>> two_fields(std::string_view line) {

@@ -8,23 +8,6 @@
 namespace moontrack {
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && (is_blank(s.back()) || s.back() == '\r')) s.remove_suffix(1);
-  return s;
-}
-
-// The line without its comment: '#' at the start, after a blank or after a
-// comma, to the end.
-std::string_view without_comment(std::string_view line) {
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '#' && (i == 0 || is_blank(line[i - 1]) || line[i - 1] == ',')) return line.substr(0, i);
-  }
-  return line;
-}
-
 // A field without the double quotes a spreadsheet may put around it.
 std::string_view unquoted(std::string_view f) {
   if (f.size() >= 2 && f.front() == '"' && f.back() == '"') return f.substr(1, f.size() - 2);

@@ -30,4 +30,19 @@ Result<std::string> read_text_file(const std::string& path, std::uintmax_t size_
   return text.str();
 }
 
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trim(std::string_view line) {
+  while (!line.empty() && is_blank(line.front())) line.remove_prefix(1);
+  while (!line.empty() && (is_blank(line.back()) || line.back() == '\r')) line.remove_suffix(1);
+  return line;
+}
+
+std::string_view without_comment(std::string_view line) {
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '#' && (i == 0 || is_blank(line[i - 1]) || line[i - 1] == ',')) return line.substr(0, i);
+  }
+  return line;
+}
+
 }  // namespace moontrack

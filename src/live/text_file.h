@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "base/fault.h"
 
@@ -15,5 +16,14 @@ namespace moontrack {
 //   file that is missing, cannot be read, is not a regular file or is
 //   larger than `size_limit`. The path is shown escaped (escaped()).
 Result<std::string> read_text_file(const std::string& path, std::uintmax_t size_limit);
+
+// The line rules both files share.
+// A blank: a space or a tab.
+bool is_blank(char c);
+// The line without its blanks at either end and its closing carriage return.
+std::string_view trim(std::string_view line);
+// The line without its comment: '#' at the start, after a blank or after a
+// comma, to the end.
+std::string_view without_comment(std::string_view line);
 
 }  // namespace moontrack
