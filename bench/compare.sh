@@ -2,12 +2,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Times a base version of the program against the working tree, side by side
 # in one run on this machine: a whole year's tables (365 days from 2025
-# January 1 at a one-minute increment, the built-in station) written to
-# /dev/null, with hyperfine where it is installed, otherwise by alternating
-# the two programs RUNS times and taking the median of each one's CPU time.
-# First the year tables of three stations (the built-in one, a southern one
-# east of Greenwich, one near the pole) must be the same bytes from both.
-# Then the peak memory of each, and the benchmarks of bench/ built against
+# January 1 at a one-minute increment) written to /dev/null, at each of
+# three stations, alternating the two programs RUNS times (default 15) and
+# taking the median of each one's CPU time as the kernel counts it
+# (bench/cpu_times.py), with the peak memory of each.
+# First the year tables of four stations must be the same bytes from both;
+# three of them are then timed.
+# Then the benchmarks of bench/ built against
 # both (the working tree's benchmark sources, where the base version can
 # compile them).
 #
@@ -25,9 +26,11 @@ jobs=$(nproc 2>/dev/null || echo 2)
 scratch=$(mktemp -d /tmp/moontrack-compare-XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
 
-[ -x /usr/bin/time ] || { echo "/usr/bin/time is needed (apt-get install time)" >&2; exit 1; }
+command -v python3 >/dev/null || { echo "python3 is needed (apt-get install python3)" >&2; exit 1; }
 
 base_build=${BASE_BUILD:-$scratch/base/build}
+base_name=$base
+[ -n "${BASE_BUILD:-}" ] && base_name=base
 if [ -z "${BASE_BUILD:-}" ]; then
   echo "== building $base"
   mkdir -p "$scratch/base"
@@ -46,48 +49,26 @@ make -C "$root" build >/dev/null
 
 before="$base_build/moontrack"
 after="$root/build/moontrack"
-stations=('QX9Z\rN\r' 'SOUTH\rN\r-33,52\r-151,13\r' 'POLAR\rN\r78,13\r-15,38\r')
-for i in 0 1 2; do
+# The three stations timed (the built-in one, one north-east of Greenwich,
+# one in the south-west) and one near the pole, whose tables are only compared.
+stations=('QX9Z\rN\r' 'MID\rN\r52,30\r-13,24\r' 'SOUTH\rN\r-33.9,0\r-151.2,0\r'
+          'POLAR\rN\r78,13\r-15,38\r')
+names=('built-in station' '52,30 / -13,24' '-33.9,0 / -151.2,0' '78,13 / -15,38')
+for i in 0 1 2 3; do
   printf "${stations[$i]}1\r\r1,1,2025\r365\rN\r" > "$scratch/station$i.in"
   if cmp -s <("$before" < "$scratch/station$i.in") <("$after" < "$scratch/station$i.in"); then
-    echo "== station $i: the two year tables are identical"
+    echo "== ${names[$i]}: the two year tables are identical"
   else
-    echo "== station $i: THE YEAR TABLES DIFFER" >&2
+    echo "== ${names[$i]}: THE YEAR TABLES DIFFER" >&2
     exit 1
   fi
 done
-cp "$scratch/station0.in" "$scratch/year.in"
 
-runs=${RUNS:-10}
-if command -v hyperfine >/dev/null; then
-  hyperfine --warmup 1 --runs "$runs" \
-    -n "$base" "$before < $scratch/year.in > /dev/null" \
-    -n "working tree" "$after < $scratch/year.in > /dev/null"
-else
-  # Alternating runs, so both see the same load; CPU seconds (user + system)
-  # are less disturbed by other work on the machine than the wall clock.
-  : > "$scratch/before.times"
-  : > "$scratch/after.times"
-  for ((r = 0; r < runs; ++r)); do
-    for side in before after; do
-      /usr/bin/time -a -o "$scratch/$side.times" -f "%U %S %e" "${!side}" < "$scratch/year.in" > /dev/null
-    done
-  done
-  median() { awk '{ print $1 + $2, $3 }' "$1" | sort -n | awk '{ c[NR] = $1; w[NR] = $2 }
-    END { m = int((NR + 1) / 2); printf "%.3f %.3f\n", c[m], w[m] }'; }
-  read -r cpu_before wall_before < <(median "$scratch/before.times")
-  read -r cpu_after wall_after < <(median "$scratch/after.times")
-  instants=525965
-  awk -v b="$cpu_before" -v a="$cpu_after" -v n="$instants" -v runs="$runs" -v base="$base" 'BEGIN {
-    printf "== year run, median of %d alternating runs (CPU seconds, user + system)\n", runs
-    printf "%-14s %.3f s  %.0f ns an instant\n", base, b, b * 1e9 / n
-    printf "%-14s %.3f s  %.0f ns an instant\n", "working tree", a, a * 1e9 / n
-    printf "speed-up       %.2f x\n", b / a }'
-fi
-
-for side in before after; do
-  bin=${!side}
-  /usr/bin/time -f "$side: peak resident %M KB, %e s" "$bin" < "$scratch/year.in" > /dev/null
+runs=${RUNS:-15}
+for i in 0 1 2; do
+  echo "== ${names[$i]}"
+  python3 "$root/bench/cpu_times.py" "$scratch/station$i.in" "$runs" 525965 \
+    "$base_name" "$before" "working tree" "$after"
 done
 
 filter='BM_lunar_chain_one_day|BM_row_formatting|BM_whole_run/365'
