@@ -6,8 +6,6 @@
 #include "calendar/clock_check.h"
 #include "calendar/day_fraction_of.h"
 #include "calendar/step_clock.h"
-#include "numeric/program_line.h"
-#include "numeric/program_lines.h"
 
 namespace moontrack {
 
@@ -23,17 +21,7 @@ ClockWalk::ClockWalk(ClockSchedule& schedule, float step_minutes)
   }
 }
 
-bool ClockWalk::next_row() {
-  if (replay_) {
-    begin_line(line::clock_check);
-    if (index_ == schedule_.rows.size()) return false;
-    const ClockRow& row = schedule_.rows[index_];
-    if (row.clamped) begin_line(line::clock_clamp);
-    begin_line(line::day_fraction);
-    hhmm_ = row.hhmm;
-    day_fraction_ = row.day_fraction;
-    return true;
-  }
+bool ClockWalk::walk_next_row() {
   // The row at 2400 is the day's last. The day-end test alone would not
   // always end the day after it: the clock past 2400 and its overshoot are
   // rounded to floats, so for increments such as 2.7 or 13.7 the overshoot
@@ -63,12 +51,7 @@ bool ClockWalk::next_row() {
   return true;
 }
 
-void ClockWalk::step() {
-  if (replay_) {
-    begin_line(line::clock_step);
-    ++index_;
-    return;
-  }
+void ClockWalk::walk_step() {
   end_row_done_ = hhmm_ == end_hhmm;
   hhmm_ = step_clock(hhmm_, step_minutes_);
 }

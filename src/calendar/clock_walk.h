@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "numeric/program_line.h"
+#include "numeric/program_lines.h"
+
 namespace moontrack {
 
 // One row's clock: the clock time and its day fraction, and whether the
@@ -46,14 +49,37 @@ class ClockWalk {
   ClockWalk(ClockSchedule& schedule, float step_minutes);
 
   // The next row of the day; false when the day is over.
-  bool next_row();
+  // The replay is here, to be inlined into the sweep: it runs for every row
+  // of every day but the first.
+  bool next_row() {
+    if (!replay_) [[unlikely]] return walk_next_row();
+    begin_line(line::clock_check);
+    if (index_ == schedule_.rows.size()) return false;
+    const ClockRow& row = schedule_.rows[index_];
+    if (row.clamped) begin_line(line::clock_clamp);
+    begin_line(line::day_fraction);
+    hhmm_ = row.hhmm;
+    day_fraction_ = row.day_fraction;
+    return true;
+  }
   // Advances the clock past the current row.
-  void step();
+  void step() {
+    if (!replay_) [[unlikely]] {
+      walk_step();
+      return;
+    }
+    begin_line(line::clock_step);
+    ++index_;
+  }
 
   float hhmm() const { return hhmm_; }
   float day_fraction() const { return day_fraction_; }
 
  private:
+  // The first day's rows, with the clock operations.
+  bool walk_next_row();
+  void walk_step();
+
   ClockSchedule& schedule_;
   float step_minutes_;
   bool replay_;
