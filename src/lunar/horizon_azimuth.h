@@ -53,4 +53,18 @@ float horizon_azimuth(float declination, float hour_term, float elevation, float
 // sines and cosines already computed for the instant and the run.
 float horizon_azimuth(const MoonPosition& moon, const StationAngles& station, const MoonTrig& trig);
 
+// The same for the day sweep, after horizon_elevation_for_sweep: the stored
+// values are decided in double precision where their floats are certain
+// (certain_float), the extended steps taken for the whole azimuth where any
+// is not.
+//
+// Given:   moon, station, trig and instant as horizon_elevation_for_sweep
+//          left them, moon.elevation the elevation (it returned true)
+// Returns:  float  horizon_azimuth(moon, station, trig), bit for bit
+// Notes:
+//  1. The same program lines in the same order, every failure at the same
+//     line. trig.hour_term is filled when the extended steps need it.
+float horizon_azimuth_for_sweep(const MoonPosition& moon, const StationAngles& station,
+                                MoonTrig& trig, SweepInstant& instant);
+
 }  // namespace moontrack

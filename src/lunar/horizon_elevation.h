@@ -2,6 +2,7 @@
 #pragma once
 
 #include "lunar/moon_position.h"
+#include "lunar/rough_trig.h"
 #include "numeric/checked_arith.h"
 
 namespace moontrack {
@@ -17,12 +18,21 @@ struct RoughSinCos {
 };
 RoughSinCos rough_sin_cos(float x);
 
+// An extended sine and cosine rounded to double (each within 2^-53 of its
+// magnitude plus 1e-18 of the true value).
+//
+// Given:   v   sine_cosine(x);  x   its argument
+// Returns:  the two rounded to double; usable when v is in range and x is
+//           within +-1000 radians
+RoughSinCos double_sin_cos(const SinCos& v, float x);
+
 struct StationAngles {
   float latitude_rad = 0.0F;   // radians, positive north
   float longitude_rad = 0.0F;  // radians, positive west
   SinCos latitude;             // of latitude_rad; beyond the trig limit the
                                // first formula using it fails
   RoughSinCos rough_latitude;  // of latitude_rad
+  RoughSinCos latitude_double; // double_sin_cos(latitude, latitude_rad)
 };
 
 StationAngles station_angles(float latitude_rad, float longitude_rad);
@@ -92,5 +102,34 @@ void horizon_elevation(MoonPosition& moon, const StationAngles& station, MoonTri
 //     and moon.elevation holds a negative stand-in.
 bool horizon_elevation_for_rows(MoonPosition& moon, const StationAngles& station, MoonTrig& trig,
                                 const RoughSinCos& rough_declination = {});
+
+// What the day sweep's elevation leaves for the azimuth of the same instant.
+struct SweepInstant {
+  RoughPair hour_term;         // rough sine and cosine of moon.hour_term, when `rough`
+  RoughSinCos declination;     // the declination_double given
+  bool rough = false;          // the double-precision path's inputs are in its ranges
+  bool hour_term_ext = false;  // trig.hour_term holds the extended sine and cosine
+  // Whether the elevation's or the azimuth's values took the extended steps
+  // (any of them), for the tests' counts of how often that happens.
+  bool elevation_extended = false;
+  bool azimuth_extended = false;
+};
+
+// The elevation as horizon_elevation_for_rows gives it, for the day sweep:
+// the sine, cosine and the elevation itself are decided in double precision
+// where their floats are certain (certain_float), the extended steps taken
+// where they are not.
+//
+// Given:   moon.declination, moon.gha; trig.declination; declination_double
+//          (double_sin_cos(trig.declination, moon.declination))
+// Writes:  moon.hour_term, moon.elevation; trig.hour_term only when the
+//          extended steps needed it (instant.hour_term_ext); instant, for
+//          horizon_azimuth_for_sweep
+// Returns:  as horizon_elevation_for_rows, with the same stored values
+// Notes:
+//  1. The same program lines in the same order, every failure at the same
+//     line, as horizon_elevation_for_rows.
+bool horizon_elevation_for_sweep(MoonPosition& moon, const StationAngles& station, MoonTrig& trig,
+                                 const RoughSinCos& declination_double, SweepInstant& instant);
 
 }  // namespace moontrack

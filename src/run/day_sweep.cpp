@@ -51,7 +51,7 @@ struct SameDayCount {
   bool below = false;            // certainly below the horizon; no values
   MoonPosition moon;             // ecliptic and equatorial fields; the instant's own
   MoonTrig trig;                 // declination: of moon.declination; hour_term: the instant's
-  RoughSinCos rough_declination; // of moon.declination, double precision
+  RoughSinCos rough_declination; // trig.declination rounded to double
   WindowBounds bounds;
 };
 
@@ -131,7 +131,8 @@ void sweep_day(RunContext& run, const RequestRange& range, const StationAngles& 
         ecliptic_position(days_since_epoch, same_count.moon);
         equatorial_position(same_count.moon, same_count.trig.declination);
         same_count.bounds = window_bounds(same_count.moon.declination);
-        same_count.rough_declination = rough_sin_cos(same_count.moon.declination);
+        same_count.rough_declination =
+            double_sin_cos(same_count.trig.declination, same_count.moon.declination);
       }
       same_count.count_bits = count_bits;
       same_count.valid = true;
@@ -146,14 +147,15 @@ void sweep_day(RunContext& run, const RequestRange& range, const StationAngles& 
     const RoughSinCos& rough_declination = same_count.rough_declination;
     const WindowBounds& bounds = same_count.bounds;
     moon.gha = greenwich_hour_angle(sidereal, day_fraction, moon.right_ascension);
+    SweepInstant instant;
     const bool elevation_known =
-        horizon_elevation_for_rows(moon, station, trig, rough_declination);
+        horizon_elevation_for_sweep(moon, station, trig, rough_declination, instant);
 
     begin_line(line::below_horizon_test);
     const bool selected = elevation_known && moon.elevation >= 0.0F;
     begin_line(line::above_limit_test);
     if (selected && !(elevation_limit < ext{moon.elevation})) {
-      moon.azimuth = horizon_azimuth(moon, station, trig);
+      moon.azimuth = horizon_azimuth_for_sweep(moon, station, trig, instant);
       begin_line(line::separator_test);
       if (ext{day_fraction} - ext{last_row_fraction} > separator_gap) {
         empty_line(con);

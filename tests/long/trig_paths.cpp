@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "trig_paths.h"
 
+#include <atomic>
 #include <bit>
+#include <cstring>
 
 #include "calendar/clock_check.h"
 #include "calendar/day_fraction_of.h"
@@ -45,6 +47,62 @@ struct CountBelow {
   bool valid = false;
   bool below = false;
 };
+
+std::atomic<long> fall_back_instants{0};
+std::atomic<long> fall_back_elevations{0};
+std::atomic<long> fall_back_rows{0};
+std::atomic<long> fall_back_azimuths{0};
+
+// The selection, the elevation and the azimuth (where the elevation is known
+// and not below 0) the day sweep gets for an instant, or its failure. The
+// failure's line is left out: the test's threads share the line counter.
+struct SweepOutcome {
+  float known = 0.0F;
+  float elevation = 0.0F;
+  float azimuth = 0.0F;
+  int failure = -1;
+  bool operator==(const SweepOutcome& o) const {
+    return std::memcmp(this, &o, sizeof *this) == 0;
+  }
+};
+
+SweepOutcome extended_outcome(MoonPosition moon, const StationAngles& station, MoonTrig trig,
+                              const RoughSinCos& rough_declination) {
+  SweepOutcome o;
+  try {
+    const bool known = horizon_elevation_for_rows(moon, station, trig, rough_declination);
+    o.known = known ? 1.0F : 0.0F;
+    o.elevation = moon.elevation;
+    if (known && moon.elevation >= 0.0F) o.azimuth = horizon_azimuth(moon, station, trig);
+  } catch (const RunFailure& f) {
+    o.failure = static_cast<int>(f.message);
+  }
+  return o;
+}
+
+SweepOutcome double_outcome(MoonPosition moon, const StationAngles& station, MoonTrig trig,
+                            const RoughSinCos& declination_double) {
+  SweepOutcome o;
+  SweepInstant instant;
+  try {
+    const bool known =
+        horizon_elevation_for_sweep(moon, station, trig, declination_double, instant);
+    o.known = known ? 1.0F : 0.0F;
+    o.elevation = moon.elevation;
+    if (known) {
+      ++fall_back_instants;
+      if (instant.elevation_extended) ++fall_back_elevations;
+    }
+    if (known && moon.elevation >= 0.0F) {
+      o.azimuth = horizon_azimuth_for_sweep(moon, station, trig, instant);
+      ++fall_back_rows;
+      if (instant.azimuth_extended) ++fall_back_azimuths;
+    }
+  } catch (const RunFailure& f) {
+    o.failure = static_cast<int>(f.message);
+  }
+  return o;
+}
 
 // One instant as the day sweep computes it, with the step values of each
 // formula recorded on the way.
@@ -113,6 +171,12 @@ void instant_values(float days_at_0h, float hhmm, const StationAngles& station,
     // The row selection as the sweep makes it, with the elevation's short
     // cut, and as the full elevation gives it: they must agree.
     const ext limit = ext{elevation_limit_deg} * ext{rad_per_deg};
+    // The sweep's elevation and azimuth in double precision must be the
+    // extended steps' floats, bit for bit, or fail as they do.
+    if (!(double_outcome(moon, station, trig, double_sin_cos(trig.declination, moon.declination)) ==
+          extended_outcome(moon, station, trig, rough_sin_cos(moon.declination)))) {
+      ++short_cut_differences;
+    }
     MoonPosition sweep_moon = moon;
     MoonTrig sweep_trig = trig;
     const bool known = horizon_elevation_for_rows(sweep_moon, station, sweep_trig,
@@ -194,6 +258,11 @@ long day_values(const trig_paths::Day& day, std::vector<float>& out, long& short
     out.push_back(failure_value(f));
   }
   return instants;
+}
+
+trig_paths::SweepFallBacks sweep_fall_backs() {
+  return {fall_back_instants.load(), fall_back_elevations.load(), fall_back_rows.load(),
+          fall_back_azimuths.load()};
 }
 
 std::string whole_run(std::string_view answers) {

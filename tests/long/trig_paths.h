@@ -23,6 +23,13 @@ struct Day {
   float elevation_limit_deg = 100.0F;  // rows up to this elevation
 };
 
+struct SweepFallBacks {
+  long instants = 0;
+  long elevation_extended = 0;
+  long rows = 0;
+  long azimuth_extended = 0;
+};
+
 }  // namespace trig_paths
 
 #define TRIG_PATHS_DECLARE(ns)                                                   \
@@ -37,4 +44,8 @@ struct Day {
                   long& short_cut_differences);                                  \
   /* The whole program's console output for the answers. */                      \
   std::string whole_run(std::string_view answers);                               \
+  /* Since the start: instants whose elevation the sweep's double-precision   */ \
+  /* path tried, those of them that took the extended steps, rows whose       */ \
+  /* azimuth it tried, those that took the extended steps.                    */ \
+  trig_paths::SweepFallBacks sweep_fall_backs();                                 \
   }

@@ -185,6 +185,10 @@ TEST(TrigPaths, every_stored_value_of_two_centuries_is_the_same_float_on_both_pa
               "%ld days with a difference, %ld instants where a short cut differs from the full steps\n",
               dates.size(), instants.load(), values.load(), failures.load(), differing_days.load(),
               short_cut_differences.load());
+  const SweepFallBacks f = moontrack::trig_paths_impl::sweep_fall_backs();
+  std::printf("the sweep's double-precision path: %ld of %ld elevations and %ld of %ld azimuths "
+              "took the extended steps\n",
+              f.elevation_extended, f.instants, f.azimuth_extended, f.rows);
   RecordProperty("instants", std::to_string(instants.load()));
   RecordProperty("values", std::to_string(values.load()));
   RecordProperty("differing_days", std::to_string(differing_days.load()));

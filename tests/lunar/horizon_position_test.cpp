@@ -291,5 +291,126 @@ TEST(HorizonPosition, the_sweeps_elevation_selects_and_fails_as_the_full_one) {
   EXPECT_EQ(compared, 13L * 9 * 7200);
 }
 
+// What the sweep keeps of one instant with its azimuth: the failure (message
+// and line) or the selection, the elevation and the azimuth, and the last
+// program line started.
+struct ChainOutcome {
+  bool failed = false;
+  FailureMessage message{};
+  std::uint16_t line = 0;
+  bool selected = false;
+  std::uint32_t elevation_bits = 0;
+  std::uint32_t azimuth_bits = 0;
+  bool operator==(const ChainOutcome&) const = default;
+};
+
+ChainOutcome full_chain(const StationAngles& station, float declination, float gha) {
+  ChainOutcome o;
+  try {
+    MoonPosition moon;
+    moon.declination = declination;
+    moon.gha = gha;
+    MoonTrig trig;
+    trig.declination = sine_cosine(declination);
+    horizon_elevation(moon, station, trig);
+    o.selected = moon.elevation >= 0.0F;
+    if (o.selected) {
+      o.elevation_bits = std::bit_cast<std::uint32_t>(moon.elevation);
+      o.azimuth_bits = std::bit_cast<std::uint32_t>(horizon_azimuth(moon, station, trig));
+    }
+    o.line = current_line;
+  } catch (const RunFailure& f) {
+    o = {true, f.message, f.line, false, 0, 0};
+  }
+  return o;
+}
+
+struct FallBacks {
+  long elevations = 0;  // instants whose elevation took the extended steps
+  long azimuths = 0;
+  long rows = 0;
+};
+
+ChainOutcome double_chain(const StationAngles& station, float declination, float gha,
+                          FallBacks& fall_backs) {
+  ChainOutcome o;
+  try {
+    MoonPosition moon;
+    moon.declination = declination;
+    moon.gha = gha;
+    MoonTrig trig;
+    trig.declination = sine_cosine(declination);
+    SweepInstant instant;
+    const bool known =
+        horizon_elevation_for_sweep(moon, station, trig,
+                                    double_sin_cos(trig.declination, declination), instant);
+    if (known && instant.elevation_extended) ++fall_backs.elevations;
+    o.selected = known && moon.elevation >= 0.0F;
+    if (o.selected) {
+      o.elevation_bits = std::bit_cast<std::uint32_t>(moon.elevation);
+      o.azimuth_bits =
+          std::bit_cast<std::uint32_t>(horizon_azimuth_for_sweep(moon, station, trig, instant));
+      ++fall_backs.rows;
+      if (instant.azimuth_extended) ++fall_backs.azimuths;
+    }
+    o.line = current_line;
+  } catch (const RunFailure& f) {
+    o = {true, f.message, f.line, false, 0, 0};
+  }
+  return o;
+}
+
+TEST(HorizonPosition, the_sweeps_double_precision_chain_stores_and_fails_as_the_full_one) {
+  struct Case {
+    const char* name;
+    float latitude_rad, longitude_rad, declination, gha;
+    bool fails;
+  };
+  const float half_turn = full_turn / 2;
+  const Case cases[] = {
+      {"Moon exactly at the nadir", 0.0F, 0.0F, 0.0F, half_turn, true},
+      {"Moon exactly at the zenith", 0.0F, 0.0F, 0.0F, 0.0F, true},
+      {"cosine part exactly 0 (declination 0 from latitude 0)", 0.0F, 0.0F, 0.0F, 1.0F, true},
+      {"at the north pole", rad(90), 0.0F, 0.3F, 1.0F, false},
+      {"at the south pole", rad(-90), 0.0F, -0.3F, 1.0F, false},
+      {"1E-4 from the zenith: the sine stores as 1", 0.3F, 0.0F, 0.3F, 1.0e-4F, true},
+      {"0.2 degrees from the zenith", 0.3F, 0.0F, 0.3F, 3.0e-3F, false},
+      {"on the meridian", 0.8F, 0.0F, 0.3F, 0.0F, false},
+      {"just above the horizon", 0.5F, 0.0F, 0.0F, full_turn / 4 - 1.0e-6F, false},
+      {"latitude beyond 2^31", 3.0e9F, 0.0F, 0.3F, 2.0F, true},
+      {"hour term beyond 2^31", 0.5F, -3.0e9F, 0.3F, 2.0F, true},
+      {"hour term beyond the rough range", 0.5F, -2000.0F, 0.3F, 2.0F, false},
+  };
+  FallBacks f;
+  for (const Case& c : cases) {
+    const StationAngles station = station_angles(c.latitude_rad, c.longitude_rad);
+    const ChainOutcome full = full_chain(station, c.declination, c.gha);
+    EXPECT_EQ(double_chain(station, c.declination, c.gha, f), full) << c.name;
+    EXPECT_EQ(full.failed, c.fails) << c.name;
+  }
+  // A grid of stations, declinations and hour angles, the hour angle stepped
+  // finely; it must meet values the double path leaves to the extended steps
+  // (a rounding boundary near the estimate, a pole) as well as values it
+  // decides.
+  f = {};
+  long compared = 0;
+  for (int lat = -90; lat <= 90; lat += 15) {
+    const StationAngles station = station_angles(rad(static_cast<float>(lat)), rad(118.1F));
+    for (int dec = -28; dec <= 28; dec += 7) {
+      for (int g = 0; g < 7200; ++g) {
+        const float gha = static_cast<float>(g) * (full_turn / 7200);
+        const float d = rad(static_cast<float>(dec));
+        ASSERT_EQ(double_chain(station, d, gha, f), full_chain(station, d, gha))
+            << "latitude " << lat << " declination " << dec << " gha " << gha;
+        ++compared;
+      }
+    }
+  }
+  EXPECT_EQ(compared, 13L * 9 * 7200);
+  EXPECT_GT(f.elevations, 0);
+  EXPECT_GT(f.azimuths, 0);
+  EXPECT_LT(f.azimuths, f.rows);
+}
+
 }  // namespace
 }  // namespace moontrack
