@@ -12,6 +12,7 @@
 #include "lunar/angle_constants.h"
 #include "lunar/below_horizon_bound.h"
 #include "lunar/classify_window.h"
+#include "lunar/count_position.h"
 #include "lunar/ecliptic_position.h"
 #include "lunar/equatorial_position.h"
 #include "lunar/greenwich_hour_angle.h"
@@ -87,6 +88,18 @@ void start_position_lines() {
               line::window_w_high, line::window_j_high});
 }
 
+// The lines of the position series, for a count whose position
+// certain_count_position decided (where none of its steps can fail); the
+// window limits start their own lines after them.
+void start_series_lines() {
+  pass_lines({line::mean_longitude, line::mean_anomaly, line::sun_mean_anomaly,
+              line::mean_elongation, line::arg_latitude, line::longitude_step_1,
+              line::longitude_step_2, line::longitude_step_3, line::longitude_step_4,
+              line::latitude_argument, line::ecl_latitude, line::sin_declination,
+              line::declination, line::ra_cos_part, line::ra_sin_part, line::ra_arctan,
+              line::right_ascension});
+}
+
 void start_below_horizon_lines() {
   pass_lines({line::sidereal_base, line::sidereal_hours, line::sidereal_reduce, line::gha_raw,
               line::gha_range, line::hour_term, line::elevation_sine, line::elevation_cosine,
@@ -128,8 +141,13 @@ void sweep_day(RunContext& run, const RequestRange& range, const StationAngles& 
       if (same_count.below) {
         start_position_lines();
       } else {
-        ecliptic_position(days_since_epoch, same_count.moon);
-        equatorial_position(same_count.moon, same_count.trig.declination);
+        if (certain_count_position(days_since_epoch, same_count.moon,
+                                   same_count.trig.declination)) {
+          start_series_lines();
+        } else {
+          ecliptic_position(days_since_epoch, same_count.moon);
+          equatorial_position(same_count.moon, same_count.trig.declination);
+        }
         same_count.bounds = window_bounds(same_count.moon.declination);
         same_count.rough_declination =
             double_sin_cos(same_count.trig.declination, same_count.moon.declination);

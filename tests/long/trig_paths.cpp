@@ -12,6 +12,7 @@
 #include "lunar/angle_constants.h"
 #include "lunar/below_horizon_bound.h"
 #include "lunar/classify_window.h"
+#include "lunar/count_position.h"
 #include "lunar/ecliptic_position.h"
 #include "lunar/equatorial_position.h"
 #include "lunar/greenwich_hour_angle.h"
@@ -104,6 +105,34 @@ SweepOutcome double_outcome(MoonPosition moon, const StationAngles& station, Moo
   return o;
 }
 
+// The counts the sweep computes (new and not certainly below the horizon),
+// and of them those whose position certain_count_position left to the
+// extended steps.
+std::atomic<long> computed_counts{0};
+std::atomic<long> position_fall_backs{0};
+
+bool same_float(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+// The sweep's position from double precision against the extended steps'
+// `moon` and `declination`: where it decides, every value must be the same
+// float and the declination's sine and cosine the same extended values.
+bool count_position_differs(float days_since_epoch, const MoonPosition& moon,
+                            const SinCos& declination, bool tally) {
+  MoonPosition quick{};
+  SinCos quick_declination{};
+  if (!certain_count_position(days_since_epoch, quick, quick_declination)) {
+    if (tally) ++position_fall_backs;
+    return false;
+  }
+  return !same_float(quick.ecl_longitude, moon.ecl_longitude) ||
+         !same_float(quick.ecl_latitude, moon.ecl_latitude) ||
+         !same_float(quick.sin_declination, moon.sin_declination) ||
+         !same_float(quick.declination, moon.declination) ||
+         !same_float(quick.right_ascension, moon.right_ascension) ||
+         !(quick_declination.sin == declination.sin) ||
+         !(quick_declination.cos == declination.cos) || !quick_declination.in_range;
+}
+
 // One instant as the day sweep computes it, with the step values of each
 // formula recorded on the way.
 void instant_values(float days_at_0h, float hhmm, const StationAngles& station,
@@ -117,10 +146,13 @@ void instant_values(float days_at_0h, float hhmm, const StationAngles& station,
     const float days_since_epoch = store(ext{days_at_0h} + ext{day_fraction});
     put(days_since_epoch);
     const auto bits = std::bit_cast<std::uint32_t>(days_since_epoch);
+    bool new_count = false;
     if (!count.valid || count.count_bits != bits) {
       count.count_bits = bits;
       count.valid = true;
       count.below = count_certainly_below(count.bound, days_since_epoch, day_fraction);
+      new_count = !count.below;
+      if (new_count) ++computed_counts;
     }
     skipped_by_sweep = count.below;
     const MeanElements e = mean_elements(days_since_epoch);
@@ -146,6 +178,9 @@ void instant_values(float days_at_0h, float hhmm, const StationAngles& station,
       ++short_cut_differences;
     }
     equatorial_position(moon, trig.declination);
+    if (count_position_differs(days_since_epoch, moon, trig.declination, new_count)) {
+      ++short_cut_differences;
+    }
     put(moon.sin_declination);
     put(moon.declination);
     put(moon.right_ascension);
@@ -263,6 +298,11 @@ long day_values(const trig_paths::Day& day, std::vector<float>& out, long& short
 trig_paths::SweepFallBacks sweep_fall_backs() {
   return {fall_back_instants.load(), fall_back_elevations.load(), fall_back_rows.load(),
           fall_back_azimuths.load()};
+}
+
+void count_position_tally(long& computed, long& fall_backs) {
+  computed = computed_counts.load();
+  fall_backs = position_fall_backs.load();
 }
 
 std::string whole_run(std::string_view answers) {

@@ -39,9 +39,13 @@ struct SweepFallBacks {
   /* is recorded as a NaN carrying its message and line; with each instant    */ \
   /* whether the sweep selects its row. Returns the instants; counts in        */ \
   /* `short_cut_differences` the instants where a short cut (the sweep's      */ \
-  /* elevation, the series' angle-sum sines) differs from the full steps.      */ \
+  /* elevation, the series' angle-sum sines, the count's double-precision    */ \
+  /* position) differs from the full steps.                                    */ \
   long day_values(const trig_paths::Day& day, std::vector<float>& out,           \
                   long& short_cut_differences);                                  \
+  /* The counts day_values saw the sweep compute, and how many of them its */    \
+  /* double-precision position left to the extended steps. */                   \
+  void count_position_tally(long& computed, long& fall_backs);                   \
   /* The whole program's console output for the answers. */                      \
   std::string whole_run(std::string_view answers);                               \
   /* Since the start: instants whose elevation the sweep's double-precision   */ \

@@ -4,7 +4,8 @@
 // stations from pole to pole, must be the same float, bit for bit, and so
 // must the selection of every row; on each path every short cut must give
 // what the full steps give (the selection the sweep makes with its elevation
-// short cut, the series with its sines by the angle-sum formulas); and whole
+// short cut, the series with its sines by the angle-sum formulas, the count's
+// position from double precision); and whole
 // runs must write the same tables, byte for byte.
 #include <gtest/gtest.h>
 
@@ -189,6 +190,19 @@ TEST(TrigPaths, every_stored_value_of_two_centuries_is_the_same_float_on_both_pa
   std::printf("the sweep's double-precision path: %ld of %ld elevations and %ld of %ld azimuths "
               "took the extended steps\n",
               f.elevation_extended, f.instants, f.azimuth_extended, f.rows);
+  for (const bool fast_path : {true, false}) {
+    long computed = 0;
+    long fall_backs = 0;
+    if (fast_path) {
+      moontrack::trig_paths_impl::count_position_tally(computed, fall_backs);
+    } else {
+      TRIG_PATHS_REFERENCE::trig_paths_impl::count_position_tally(computed, fall_backs);
+    }
+    std::printf("%s: %ld day counts computed, %ld positions left to the extended steps (%.2g)\n",
+                fast_path ? "x87" : TRIG_PATHS_REFERENCE_NAME, computed, fall_backs,
+                computed > 0 ? static_cast<double>(fall_backs) / static_cast<double>(computed) : 0.0);
+    EXPECT_LT(fall_backs * 1000, computed + 1000) << "the double-precision position decides too rarely";
+  }
   RecordProperty("instants", std::to_string(instants.load()));
   RecordProperty("values", std::to_string(values.load()));
   RecordProperty("differing_days", std::to_string(differing_days.load()));
@@ -201,7 +215,8 @@ TEST(TrigPaths, every_stored_value_of_two_centuries_is_the_same_float_on_both_pa
   EXPECT_GE(instants.load(), 100000000L);
   EXPECT_EQ(differing_days.load(), 0);
   EXPECT_EQ(short_cut_differences.load(), 0)
-      << "instants where a short cut (the sweep's elevation, the series' angle-sum sines) "
+      << "instants where a short cut (the sweep's elevation, the series' angle-sum sines, "
+         "the count's position from double precision) "
          "differs from the full steps";
 }
 
