@@ -130,7 +130,8 @@ bool azimuth_in_double(const MoonPosition& moon, const StationAngles& station,
   const double t_lat_error = 3.0 * unit_roundoff * std::fabs(t_lat) +
                              ext_error * (1.0 + std::fabs(t_lat)) / std::fabs(lat.cos);
   const double t_e = e.sin / e.cos;
-  const double t_e_error = rough_error * (1.0 + std::fabs(t_e)) / e.cos + unit_roundoff * std::fabs(t_e);
+  const double t_e_error =
+      rough_error * (1.0 + std::fabs(t_e)) / e.cos + unit_roundoff * std::fabs(t_e);
   const double p = t_lat * t_e;
   const double v_estimate = static_cast<double>(c) - p;
   const double p_error = std::fabs(t_e) * t_lat_error + std::fabs(t_lat) * t_e_error +
@@ -167,7 +168,8 @@ float horizon_azimuth_for_sweep(const MoonPosition& moon, const StationAngles& s
                                 MoonTrig& trig, SweepInstant& instant) {
   AzimuthFloats a;
   instant.azimuth_extended = false;
-  if (instant.rough && azimuth_in_double(moon, station, instant.declination, instant.hour_term, a)) {
+  if (instant.rough &&
+      azimuth_in_double(moon, station, instant.declination, instant.hour_term, a)) {
     begin_line(line::azimuth_cos_part);
     begin_line(line::azimuth_cos_correct);
     begin_line(line::azimuth_sa);

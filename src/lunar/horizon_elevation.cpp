@@ -118,7 +118,9 @@ double rough_elevation_sine(const RoughSinCos& lat, const RoughPair& h, const Ro
   return ((lat.cos * h.cos) * dec.cos) + (dec.sin * lat.sin);
 }
 
-bool below_by_margin(double se) { return se <= -margin_from_zero && se >= -1.0 + margin_from_nadir; }
+bool below_by_margin(double se) {
+  return se <= -margin_from_zero && se >= -1.0 + margin_from_nadir;
+}
 
 bool certainly_below(const StationAngles& station, const MoonTrig& trig, const RoughSinCos& dec,
                      float hour_term) {
