@@ -35,7 +35,10 @@ namespace moontrack {
 //     other), so the test itself adds no rounding.
 //  3. Below a power of two the floats are twice as dense as above it: the
 //     midpoint below is taken from the float below, not from the step above.
-inline bool certain_float(double estimate, double error, float& out) {
+//  4. Always inlined: it stands in the inner loop of the tables some ten
+//     times an instant, and a call there costs the extended values the
+//     caller keeps in registers.
+[[gnu::always_inline]] inline bool certain_float(double estimate, double error, float& out) {
   const double a = std::fabs(estimate);
   if (!(a >= 0x1p-100 && a <= 0x1p100)) return false;
   const float nearest = static_cast<float>(a);
