@@ -19,8 +19,16 @@ if(CAIRO_FOUND)
     set(MOONTRACK_CAIRO_FOUND ON)
   endif()
 endif()
+# The live program loads cairo by its shared object's name when it draws its
+# first chart (plan_chart.cpp, through sys/shared_library.h): cairo and the
+# libraries it brings (pixman, fontconfig, freetype, libpng, X11, ...) cost
+# every other run its start-up. Only the headers are used at build time; the
+# package depends on the library by name.
 if(MOONTRACK_CAIRO_FOUND)
-  message(STATUS "Sked plan charts through cairo ${CAIRO_VERSION}")
+  include(${CMAKE_SOURCE_DIR}/cmake/library_soname.cmake)
+  moontrack_library_soname(MOONTRACK_CAIRO_SONAME cairo "libcairo.so.2" ${CAIRO_LIBRARY_DIRS})
+  message(STATUS "Sked plan charts through cairo ${CAIRO_VERSION} (${MOONTRACK_CAIRO_SONAME}, "
+    "loaded when a chart is drawn)")
 else()
   message(STATUS "cairo not found: this build draws no sked plan charts "
     "(install libcairo2-dev for --chart)")
@@ -36,5 +44,8 @@ add_library(moontrack_chart STATIC ${MOONTRACK_CHART_SOURCES})
 target_include_directories(moontrack_chart PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(moontrack_chart PUBLIC moontrack_base moontrack_sys)
 if(MOONTRACK_CAIRO_FOUND)
-  target_link_libraries(moontrack_chart PRIVATE PkgConfig::CAIRO)
+  # pkg-config --cflags alone: the headers, never the library.
+  target_include_directories(moontrack_chart SYSTEM PRIVATE ${CAIRO_INCLUDE_DIRS})
+  target_compile_options(moontrack_chart PRIVATE ${CAIRO_CFLAGS_OTHER})
+  target_compile_definitions(moontrack_chart PRIVATE MOONTRACK_CAIRO_LIBRARY="${MOONTRACK_CAIRO_SONAME}")
 endif()

@@ -21,18 +21,12 @@ if(HAMLIB_FOUND)
   endif()
 endif()
 # The programs load Hamlib by its shared object's name when a rotator or a
-# rig is first opened (rotator_hamlib.cpp, rig_hamlib.cpp), so only the
-# headers are used at build time; the package depends on the library by name.
+# rig is first opened (rotator_hamlib.cpp, rig_hamlib.cpp, through
+# sys/shared_library.h), so only the headers are used at build time; the
+# package depends on the library by name.
 if(MOONTRACK_HAMLIB_FOUND)
-  set(MOONTRACK_HAMLIB_SONAME "libhamlib.so.4")
-  find_library(MOONTRACK_HAMLIB_LIBRARY_FILE hamlib HINTS ${HAMLIB_LIBRARY_DIRS})
-  if(MOONTRACK_HAMLIB_LIBRARY_FILE AND CMAKE_OBJDUMP)
-    execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${MOONTRACK_HAMLIB_LIBRARY_FILE}
-      OUTPUT_VARIABLE moontrack_hamlib_dynamic ERROR_QUIET)
-    if(moontrack_hamlib_dynamic MATCHES "SONAME +([^ \n]+)")
-      set(MOONTRACK_HAMLIB_SONAME ${CMAKE_MATCH_1})
-    endif()
-  endif()
+  include(${CMAKE_SOURCE_DIR}/cmake/library_soname.cmake)
+  moontrack_library_soname(MOONTRACK_HAMLIB_SONAME hamlib "libhamlib.so.4" ${HAMLIB_LIBRARY_DIRS})
   message(STATUS "Rotator control through Hamlib ${HAMLIB_VERSION} (${MOONTRACK_HAMLIB_SONAME}, "
     "loaded when a rotator or rig is opened)")
 else()
@@ -49,9 +43,8 @@ else()
 endif()
 add_library(moontrack_rotator STATIC ${MOONTRACK_ROTATOR_SOURCES})
 target_include_directories(moontrack_rotator PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(moontrack_rotator PUBLIC moontrack_base Threads::Threads)
+target_link_libraries(moontrack_rotator PUBLIC moontrack_base moontrack_sys Threads::Threads)
 if(MOONTRACK_HAMLIB_FOUND)
   target_include_directories(moontrack_rotator PRIVATE ${MOONTRACK_HAMLIB_INCLUDE_DIR})
   target_compile_definitions(moontrack_rotator PRIVATE MOONTRACK_HAMLIB_LIBRARY="${MOONTRACK_HAMLIB_SONAME}")
-  target_link_libraries(moontrack_rotator PUBLIC ${CMAKE_DL_LIBS})
 endif()

@@ -16,7 +16,6 @@
 // (the break) is held until the library returns, never thrown through it.
 #include <cups/cups.h>
 #include <cups/pwg.h>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -31,11 +30,11 @@
 #include <cstring>
 #include <exception>
 #include <netinet/in.h>
-#include <type_traits>
 
 #include "numeric/program_line.h"
 #include "numeric/run_failure.h"
 #include "printer/spooler_job.h"
+#include "sys/shared_library.h"
 
 namespace moontrack {
 
@@ -138,49 +137,44 @@ struct CupsApi {
 // The functions, or nullptr when the library or one of them is missing.
 const CupsApi* cups_api() {
   static const CupsApi* const loaded = [] () -> const CupsApi* {
-    void* library = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) return nullptr;
     static CupsApi api;
-    bool complete = true;
-    auto load = [&](auto& fn, const char* name) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(library, name));
-      complete = complete && fn != nullptr;
+    const sys::WantedCall calls[] = {
+        sys::wanted("cupsSetPasswordCB2", api.cupsSetPasswordCB2),
+        sys::wanted("httpConnect2", api.httpConnect2),
+        sys::wanted("cupsServer", api.cupsServer),
+        sys::wanted("ippPort", api.ippPort),
+        sys::wanted("cupsEncryption", api.cupsEncryption),
+        sys::wanted("httpSetTimeout", api.httpSetTimeout),
+        sys::wanted("cupsGetNamedDest", api.cupsGetNamedDest),
+        sys::wanted("cupsGetOption", api.cupsGetOption),
+        sys::wanted("cupsAddOption", api.cupsAddOption),
+        sys::wanted("cupsParseOptions", api.cupsParseOptions),
+        sys::wanted("cupsCreateJob", api.cupsCreateJob),
+        sys::wanted("cupsFreeOptions", api.cupsFreeOptions),
+        sys::wanted("cupsStartDocument", api.cupsStartDocument),
+        sys::wanted("cupsCancelJob2", api.cupsCancelJob2),
+        sys::wanted("cupsWriteRequestData", api.cupsWriteRequestData),
+        sys::wanted("httpFlushWrite", api.httpFlushWrite),
+        sys::wanted("cupsFinishDocument", api.cupsFinishDocument),
+        sys::wanted("cupsLastErrorString", api.cupsLastErrorString),
+        sys::wanted("cupsFreeDests", api.cupsFreeDests),
+        sys::wanted("httpClose", api.httpClose),
+        sys::wanted("httpGetAddress", api.httpGetAddress),
+        sys::wanted("httpGetStatus", api.httpGetStatus),
+        sys::wanted("cupsUser", api.cupsUser),
+        sys::wanted("cupsCopyDestInfo", api.cupsCopyDestInfo),
+        sys::wanted("cupsFindDestDefault", api.cupsFindDestDefault),
+        sys::wanted("ippGetString", api.ippGetString),
+        sys::wanted("ippNewRequest", api.ippNewRequest),
+        sys::wanted("ippAddString", api.ippAddString),
+        sys::wanted("ippWriteIO", api.ippWriteIO),
+        sys::wanted("ippDelete", api.ippDelete),
+        sys::wanted("pwgMediaForPWG", api.pwgMediaForPWG),
+        sys::wanted("pwgMediaForLegacy", api.pwgMediaForLegacy),
+        sys::wanted("pwgMediaForPPD", api.pwgMediaForPPD),
+        sys::wanted("cupsFreeDestInfo", api.cupsFreeDestInfo),
     };
-    load(api.cupsSetPasswordCB2, "cupsSetPasswordCB2");
-    load(api.httpConnect2, "httpConnect2");
-    load(api.cupsServer, "cupsServer");
-    load(api.ippPort, "ippPort");
-    load(api.cupsEncryption, "cupsEncryption");
-    load(api.httpSetTimeout, "httpSetTimeout");
-    load(api.cupsGetNamedDest, "cupsGetNamedDest");
-    load(api.cupsGetOption, "cupsGetOption");
-    load(api.cupsAddOption, "cupsAddOption");
-    load(api.cupsParseOptions, "cupsParseOptions");
-    load(api.cupsCreateJob, "cupsCreateJob");
-    load(api.cupsFreeOptions, "cupsFreeOptions");
-    load(api.cupsStartDocument, "cupsStartDocument");
-    load(api.cupsCancelJob2, "cupsCancelJob2");
-    load(api.cupsWriteRequestData, "cupsWriteRequestData");
-    load(api.httpFlushWrite, "httpFlushWrite");
-    load(api.cupsFinishDocument, "cupsFinishDocument");
-    load(api.cupsLastErrorString, "cupsLastErrorString");
-    load(api.cupsFreeDests, "cupsFreeDests");
-    load(api.httpClose, "httpClose");
-    load(api.httpGetAddress, "httpGetAddress");
-    load(api.httpGetStatus, "httpGetStatus");
-    load(api.cupsUser, "cupsUser");
-    load(api.cupsCopyDestInfo, "cupsCopyDestInfo");
-    load(api.cupsFindDestDefault, "cupsFindDestDefault");
-    load(api.ippGetString, "ippGetString");
-    load(api.ippNewRequest, "ippNewRequest");
-    load(api.ippAddString, "ippAddString");
-    load(api.ippWriteIO, "ippWriteIO");
-    load(api.ippDelete, "ippDelete");
-    load(api.pwgMediaForPWG, "pwgMediaForPWG");
-    load(api.pwgMediaForLegacy, "pwgMediaForLegacy");
-    load(api.pwgMediaForPPD, "pwgMediaForPPD");
-    load(api.cupsFreeDestInfo, "cupsFreeDestInfo");
-    return complete ? &api : nullptr;
+    return sys::load_calls("libcups.so.2", calls) ? nullptr : &api;
   }();
   return loaded;
 }

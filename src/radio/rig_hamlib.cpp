@@ -5,13 +5,12 @@
 // plugged in again) comes back as it was first opened. The library is loaded
 // when the first rig opens, not with the program: a run without a rig or a
 // rotator never loads it and the libraries it brings.
-#include <dlfcn.h>
 #include <hamlib/rig.h>
 
 #include <mutex>
-#include <type_traits>
 
 #include "radio/rig_device.h"
+#include "sys/shared_library.h"
 
 namespace moontrack::radio {
 
@@ -51,33 +50,29 @@ struct LoadedApi {
 const LoadedApi& loaded_api() {
   static const LoadedApi loaded = [] {
     LoadedApi l;
-    void* library = dlopen(MOONTRACK_HAMLIB_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-      const char* e = dlerror();
-      l.why = e != nullptr ? e : MOONTRACK_HAMLIB_LIBRARY;
+    static RigApi api;
+    const sys::WantedCall calls[] = {
+        sys::wanted("rig_set_debug", api.rig_set_debug),
+        sys::wanted("rigerror2", api.rigerror2),
+        sys::wanted("rig_init", api.rig_init),
+        sys::wanted("rig_open", api.rig_open),
+        sys::wanted("rig_close", api.rig_close),
+        sys::wanted("rig_cleanup", api.rig_cleanup),
+        sys::wanted("rig_set_cache_timeout_ms", api.rig_set_cache_timeout_ms),
+        sys::wanted("rig_set_split_vfo", api.rig_set_split_vfo),
+        sys::wanted("rig_set_freq", api.rig_set_freq),
+        sys::wanted("rig_get_freq", api.rig_get_freq),
+        sys::wanted("rig_set_split_freq", api.rig_set_split_freq),
+        sys::wanted("rig_get_split_freq", api.rig_get_split_freq),
+        sys::wanted("rig_get_ptt", api.rig_get_ptt),
+        sys::wanted("rig_token_lookup", api.rig_token_lookup),
+        sys::wanted("rig_set_conf", api.rig_set_conf),
+    };
+    if (auto why = sys::load_calls(MOONTRACK_HAMLIB_LIBRARY, calls)) {
+      l.why = std::move(*why);
       return l;
     }
-    static RigApi api;
-    auto load = [&](auto& fn, const char* name) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(library, name));
-      if (fn == nullptr && l.why.empty()) l.why = std::string(MOONTRACK_HAMLIB_LIBRARY) + " has no " + name;
-    };
-    load(api.rig_set_debug, "rig_set_debug");
-    load(api.rigerror2, "rigerror2");
-    load(api.rig_init, "rig_init");
-    load(api.rig_open, "rig_open");
-    load(api.rig_close, "rig_close");
-    load(api.rig_cleanup, "rig_cleanup");
-    load(api.rig_set_cache_timeout_ms, "rig_set_cache_timeout_ms");
-    load(api.rig_set_split_vfo, "rig_set_split_vfo");
-    load(api.rig_set_freq, "rig_set_freq");
-    load(api.rig_get_freq, "rig_get_freq");
-    load(api.rig_set_split_freq, "rig_set_split_freq");
-    load(api.rig_get_split_freq, "rig_get_split_freq");
-    load(api.rig_get_ptt, "rig_get_ptt");
-    load(api.rig_token_lookup, "rig_token_lookup");
-    load(api.rig_set_conf, "rig_set_conf");
-    if (l.why.empty()) l.api = &api;
+    l.api = &api;
     return l;
   }();
   return loaded;

@@ -5,14 +5,13 @@
 // plugged in again) comes back as it was first opened. The library is loaded
 // when the first rotator opens, not with the program: a run without a rotator
 // or a rig never loads it and the libraries it brings.
-#include <dlfcn.h>
 #include <hamlib/rotator.h>
 
 #include <mutex>
-#include <type_traits>
 
 #include "rotator/rotator_device.h"
 #include "rotator/rotator_limits.h"
+#include "sys/shared_library.h"
 
 namespace moontrack::rotator {
 
@@ -46,29 +45,25 @@ struct LoadedApi {
 const LoadedApi& loaded_api() {
   static const LoadedApi loaded = [] {
     LoadedApi l;
-    void* library = dlopen(MOONTRACK_HAMLIB_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-      const char* e = dlerror();
-      l.why = e != nullptr ? e : MOONTRACK_HAMLIB_LIBRARY;
+    static RotatorApi api;
+    const sys::WantedCall calls[] = {
+        sys::wanted("rig_set_debug", api.rig_set_debug),
+        sys::wanted("rigerror2", api.rigerror2),
+        sys::wanted("rot_init", api.rot_init),
+        sys::wanted("rot_open", api.rot_open),
+        sys::wanted("rot_close", api.rot_close),
+        sys::wanted("rot_cleanup", api.rot_cleanup),
+        sys::wanted("rot_set_position", api.rot_set_position),
+        sys::wanted("rot_get_position", api.rot_get_position),
+        sys::wanted("rot_stop", api.rot_stop),
+        sys::wanted("rot_token_lookup", api.rot_token_lookup),
+        sys::wanted("rot_set_conf", api.rot_set_conf),
+    };
+    if (auto why = sys::load_calls(MOONTRACK_HAMLIB_LIBRARY, calls)) {
+      l.why = std::move(*why);
       return l;
     }
-    static RotatorApi api;
-    auto load = [&](auto& fn, const char* name) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(library, name));
-      if (fn == nullptr && l.why.empty()) l.why = std::string(MOONTRACK_HAMLIB_LIBRARY) + " has no " + name;
-    };
-    load(api.rig_set_debug, "rig_set_debug");
-    load(api.rigerror2, "rigerror2");
-    load(api.rot_init, "rot_init");
-    load(api.rot_open, "rot_open");
-    load(api.rot_close, "rot_close");
-    load(api.rot_cleanup, "rot_cleanup");
-    load(api.rot_set_position, "rot_set_position");
-    load(api.rot_get_position, "rot_get_position");
-    load(api.rot_stop, "rot_stop");
-    load(api.rot_token_lookup, "rot_token_lookup");
-    load(api.rot_set_conf, "rot_set_conf");
-    if (l.why.empty()) l.api = &api;
+    l.api = &api;
     return l;
   }();
   return loaded;

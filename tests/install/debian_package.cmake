@@ -3,7 +3,8 @@
 # its contents and control fields, and run the packaged program: it must print
 # what the built program PROGRAM prints for the same answers. Arguments:
 # BUILD_DIR, SCRATCH, CPACK, DPKG_DEB, PROGRAM, SPOOLER (ON when the program
-# prints through libcups).
+# prints through libcups), LIVE, HAMLIB and CAIRO (ON where the live program
+# is built, and loads Hamlib and cairo).
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -44,6 +45,10 @@ if(LIVE)
   # sight: the package must still name it.
   if(HAMLIB AND NOT fields MATCHES "Depends: [^\n]*libhamlib[0-9]")
     message(FATAL_ERROR "the live program loads Hamlib, yet the package does not depend on it:\n${fields}")
+  endif()
+  # So is cairo, when a chart is drawn.
+  if(CAIRO AND NOT fields MATCHES "Depends: [^\n]*libcairo2")
+    message(FATAL_ERROR "the live program loads cairo, yet the package does not depend on it:\n${fields}")
   endif()
 endif()
 if(SPOOLER AND NOT fields MATCHES "Depends: [^\n]*libcups2")

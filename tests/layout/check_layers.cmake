@@ -10,7 +10,8 @@
 #     its rigs (radio/rig_hamlib.cpp), one file calls
 #     ERFA (ephemeris/erfa_calls.cpp), and nothing outside ephemeris/ sees
 #     the ERFA calls' header; one file draws with cairo
-#     (chart/plan_chart.cpp).
+#     (chart/plan_chart.cpp); one file loads shared libraries while the
+#     programs run (sys/shared_library.cpp), for the others.
 #
 #   cmake -DSOURCE_DIR=<root> -P tests/layout/check_layers.cmake
 #
@@ -25,7 +26,7 @@ set(allowed_numeric   numeric)
 set(allowed_calendar  numeric calendar)
 set(allowed_lunar     numeric lunar)
 set(allowed_textio    numeric textio)
-set(allowed_printer   numeric textio printer)
+set(allowed_printer   numeric textio sys printer)
 set(allowed_report    numeric lunar textio report)
 set(allowed_console   numeric textio printer sys terminal console)
 set(allowed_run       numeric calendar lunar textio printer report sys terminal console run)
@@ -38,8 +39,8 @@ set(allowed_terminal  sys terminal)
 # base/, under the rotator, the radio and the live program.
 set(allowed_base      base)
 set(allowed_ephemeris ephemeris)
-set(allowed_rotator   base rotator)
-set(allowed_radio     base radio)
+set(allowed_rotator   base sys rotator)
+set(allowed_radio     base sys radio)
 # A sked plan over the ephemeris, and its chart over the plan (the chart file
 # written whole through sys/).
 set(allowed_plan      base ephemeris plan)
@@ -52,15 +53,14 @@ set(os_layers sys terminal printer)
 # a type alone: FILE:HEADER.
 set(os_header_exemptions
   numeric/program_line.h:csignal   # std::sig_atomic_t of a flag a handler raises
-  live/command_line.cpp:getopt.h   # the C library's long-option parser, no system call
-  rotator/rotator_hamlib.cpp:dlfcn.h  # Hamlib loaded when a rotator opens
-  radio/rig_hamlib.cpp:dlfcn.h)       # and when a rig opens
+  live/command_line.cpp:getopt.h)  # the C library's long-option parser, no system call
 # The library headers with a home of their own: PATTERN and the one file.
 set(library_header_homes
   "^hamlib/"  rotator/rotator_hamlib.cpp
   "^hamlib/rig\\.h$"  radio/rig_hamlib.cpp
   "^erfam?\\.h$" ephemeris/erfa_calls.cpp
-  "^cairo"  chart/plan_chart.cpp)
+  "^cairo"  chart/plan_chart.cpp
+  "^dlfcn\\.h$"  sys/shared_library.cpp)  # the libraries loaded while a program runs
 
 # The C++ standard library (C++20) and its C headers, which are not system
 # headers unless listed as such above.
