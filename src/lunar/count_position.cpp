@@ -6,6 +6,7 @@
 #include "lunar/angle_constants.h"
 #include "lunar/lunar_constants.h"
 #include "lunar/resolve_quadrant.h"
+#include "lunar/rough_trig.h"
 #include "numeric/certain_float.h"
 
 // The error argument. u = 2^-53 (1.1e-16), half a unit in the last place of
@@ -39,8 +40,6 @@
 namespace moontrack {
 namespace {
 
-constexpr double u = 0x1p-53;
-
 // element_turns: (days * rate) + epoch, two roundings in each precision.
 // Double: the product within u |p|, the sum within u |t|, |p| <= |t| + 1
 // (the epoch value is below 1): within 2u (|t| + 1); the extended
@@ -66,13 +65,17 @@ bool turns_to_rad_d(float t, float& out) {
 }
 
 // The series' sines by the same angle-sum formulas as the extended steps
-// (ecliptic_position.cpp), each within 50u = 5.6e-15 of the true sine: the
-// library's sines and cosines within u (all values at most 1 in magnitude),
-// a product of two such within 2u + u, 2 sin D cos D within 6u,
-// cos^2 D - sin^2 D within 7u; the sines and cosines of M - 2D within 21u,
-// of 2M - 2D within 35u, of (S - 2D) + M within 47u, of F - 2D within 21u.
-// The extended ones are within some 50 units of 2^-64 of the true ones.
-constexpr double sine_error = 6.0e-15;
+// (ecliptic_position.cpp), from the rough sines and cosines of the four
+// elements (rough_trig.h: each within e = 1e-13 of the true value for
+// arguments within 4096; the elements lie in one turn), at a fraction of the
+// library's cost. Each is within 22e + 50u < 2.3e-12 of the true sine: a
+// product of two values at most 1 in magnitude, each within e, is within 2e
+// plus its rounding; 2 sin D cos D and cos^2 D - sin^2 D within 4e, the sine
+// and cosine of M - 2D within 10e, of 2M - 2D within 16e, of (S - 2D) + M
+// within 22e, of F - 2D within 10e; the roundings of the evaluation (each
+// within u of values at most 1) add at most 50u = 5.6e-15. The extended
+// ones are within some 50 units of 2^-64 of the true ones.
+constexpr double sine_error = 2.3e-12;
 
 struct Sines {
   double sin_2d, sin_m, sin_m_2d, sin_s, sin_2m, sin_2f, sin_2m_2d, sin_s_2d_m, sin_f_2d;
@@ -80,10 +83,10 @@ struct Sines {
 
 Sines series_sines(float m_rad, float s_rad, float d_rad, float f_rad) {
   const double m = m_rad, s = s_rad, d = d_rad, f = f_rad;
-  const double ms = std::sin(m), mc = std::cos(m);
-  const double ss = std::sin(s), sc = std::cos(s);
-  const double ds = std::sin(d), dc = std::cos(d);
-  const double fs = std::sin(f), fc = std::cos(f);
+  const RoughPair mp = rough_sin_cos_of(m), sp = rough_sin_cos_of(s);
+  const RoughPair dp = rough_sin_cos_of(d), fp = rough_sin_cos_of(f);
+  const double ms = mp.sin, mc = mp.cos, ss = sp.sin, sc = sp.cos;
+  const double ds = dp.sin, dc = dp.cos, fs = fp.sin, fc = fp.cos;
   const double sin_2d = 2 * (ds * dc);
   const double cos_2d = dc * dc - ds * ds;
   const double sin_2m = 2 * (ms * mc);
@@ -107,17 +110,18 @@ double term(float amplitude_deg, double sine_value) {
   return (static_cast<double>(amplitude_deg) * static_cast<double>(rad_per_deg)) * sine_value;
 }
 
-// The four longitude steps and the latitude argument: two terms, each within
-// k * 6e-15 + 0.11u < 7e-16 of the true term, and two additions of values
-// below 8 in magnitude, each rounded within 4u: 2.3e-15 in all. Bound:
-// 3e-13.
-constexpr double series_step_error = 3.0e-13;
+// The four longitude steps and the latitude argument: at most two terms of
+// k <= 0.11 times a sine within 2.3e-12, each term then within
+// 2.6e-13 + 0.11u of the true term (the latitude argument's three terms
+// together within less), and two additions of values below 8 in magnitude,
+// each rounded within 4u: 5.2e-13 in all. Bound: 5e-11.
+constexpr double series_step_error = 5.0e-11;
 
 // The ecliptic latitude: 5.144 deg times the library's sine of the stored
 // argument (k = 0.0898, within 0.09u + 0.5 ulp of 0.09) less 0.146 deg times
-// sin(F - 2D) (k = 0.00255, within 0.00255 * 6e-15), one subtraction below
-// 0.1: under 5e-17 in all. Bound: 1e-14.
-constexpr double latitude_error = 1.0e-14;
+// sin(F - 2D) (k = 0.00255, within 0.00255 * 2.3e-12), one subtraction below
+// 0.1: under 6e-15 in all. Bound: 6e-13.
+constexpr double latitude_error = 6.0e-13;
 
 // The sine of the declination: (cos b sin l) * 0.397821 + sin b * 0.917463
 // with the library's sines and cosines: the first product within 3u, times

@@ -201,7 +201,8 @@ TEST(TrigPaths, every_stored_value_of_two_centuries_is_the_same_float_on_both_pa
     std::printf("%s: %ld day counts computed, %ld positions left to the extended steps (%.2g)\n",
                 fast_path ? "x87" : TRIG_PATHS_REFERENCE_NAME, computed, fall_backs,
                 computed > 0 ? static_cast<double>(fall_backs) / static_cast<double>(computed) : 0.0);
-    EXPECT_LT(fall_backs * 1000, computed + 1000) << "the double-precision position decides too rarely";
+    EXPECT_LT(fall_backs * 100, computed * 3 + 100)
+        << "the double-precision position decides too rarely";
   }
   RecordProperty("instants", std::to_string(instants.load()));
   RecordProperty("values", std::to_string(values.load()));
