@@ -73,10 +73,10 @@ done
 
 filter='BM_lunar_chain_one_day|BM_row_formatting|BM_whole_run/365'
 if [ "$base_bench" = yes ]; then
-  echo "== benchmarks, $base"
+  echo "== benchmarks, $base_name"
   "$base_build/bench/moontrack_bench" --benchmark_filter="$filter"
 else
-  echo "== $base cannot build the benchmarks of the working tree; only the run above compares it"
+  echo "== $base_name cannot build the benchmarks of the working tree; only the run above compares it"
 fi
 echo "== benchmarks, working tree"
 "$root/build/bench/moontrack_bench" --benchmark_filter="$filter"
