@@ -123,6 +123,11 @@ constexpr double series_step_error = 5.0e-11;
 // 0.1: under 6e-15 in all. Bound: 6e-13.
 constexpr double latitude_error = 6.0e-13;
 
+// The series' sines enter the steps above only through their amplitudes;
+// the bounds hold their share many times over.
+static_assert(series_step_error > 50 * (2 * 0.11 * sine_error) &&
+              latitude_error > 50 * (0.00255 * sine_error));
+
 // The sine of the declination: (cos b sin l) * 0.397821 + sin b * 0.917463
 // with the library's sines and cosines: the first product within 3u, times
 // the obliquity's sine 1.2u + 0.25u, the second product within 1.1u, the
